@@ -154,6 +154,26 @@ int selectedButton()
     return 0;
 }
 
+// Restarts the dwell when the gesture's step changed the drag state (picked up, armed the
+// drop, dropped), as a dwell click restarts it.
+class DragChangeWatch
+{
+public:
+    DragChangeWatch()
+        : before(clickOptionState.dragState)
+    {}
+    ~DragChangeWatch()
+    {
+        if (clickOptionState.dragState != before)
+            restartDwellHere();
+    }
+    DragChangeWatch(const DragChangeWatch &) = delete;
+    DragChangeWatch &operator=(const DragChangeWatch &) = delete;
+
+private:
+    int before;
+};
+
 } // namespace
 
 bool clickingActive()
@@ -266,6 +286,7 @@ void performAction(ActionType type, ActionPhase phase, InputOwner owner)
 
 void gestureStart(ActionType type, int &started, int &ended, bool force, InputOwner owner)
 {
+    const DragChangeWatch watch;
     const TrackingParameters &p = trackingParameters;
     // An action still open from before ends first: one owner, one action at a time.
     if (ownedAction(owner).open)
@@ -302,6 +323,7 @@ void gestureStart(ActionType type, int &started, int &ended, bool force, InputOw
 
 void gestureEnd(InputOwner owner)
 {
+    const DragChangeWatch watch;
     if (ownedAction(owner).open && ownedAction(owner).type == 1) {
         primaryRelease(owner); // reads and closes the record
         return;
@@ -501,6 +523,7 @@ void dragStep()
 
 void dispatchSmileClick(ActionType type, int &started, int &ended)
 {
+    const DragChangeWatch watch;
     if (clickOptionState.CLICK_OPTION_DRAG_MODE && (type == 1 || type == 2)) {
         dragStep();
         return;

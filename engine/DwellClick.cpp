@@ -65,6 +65,19 @@ void interruptDwell()
         cancelDwell();
 }
 
+void restartDwellHere()
+{
+    cancelDwell();
+    // Just recentred or started: the next dwell step anchors where the pointer is then.
+    if (lastDwellClick.anchorX == -99999 || lastDwellClick.anchorY == -99999)
+        return;
+    int x = currentPointerRecord().pointerPos.x, y = currentPointerRecord().pointerPos.y;
+    getCursorPosScaled(x, y);
+    lastDwellClick.anchorX = x;
+    lastDwellClick.anchorY = y;
+    lastDwellClick.movedAway = 0;
+}
+
 void procDwellClick()
 {
     if (clickOptionState.CLICK_MODE == 0) {

@@ -541,6 +541,64 @@ TEST_F(FacialGesture, ASlowBlinkStartsWithAThrottleOfZero)
     EXPECT_EQ(timeline, (QStringList{Down + "@200", Up + "@300"}));
 }
 
+// Dwell clicking with Drag chosen and the slow blink on the left button: a blink that picks
+// the drag up, or drops it, restarts the dwell where it acted, so the countdown running there
+// neither drops the drag on the spot nor clicks again where it was dropped; a dwell elsewhere
+// still drops what the blink picked up.
+TEST_F(FacialGesture, ABlinksPickUpOrDropRestartsTheDwellWhereItActed)
+{
+    trackingParameters.FEMAP_INDEX_SLOWBLINK = 1;
+    trackingParameters.DWELL_CLICK_TIME = 1000;
+    clickOptionState.CLICK_MODE = 1;
+    pointerSettings.CLICK_OPTION_LEFT_CLICK = 1;
+    const auto sent = [] { return buttonsAndKeys().join(' ').toStdString(); };
+    const std::string down = "button(left,down)", up = "button(left,up)";
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "Drag locked" : "Drag not locked");
+        clickOptionState.CLICK_OPTION_DRAG_MODE = 1;
+        // A frame as the loop runs it: the blink, the dwell, then the soft reset of the click
+        // options after a click (an unlocked Drag is no longer chosen).
+        const auto step = [&](double eyes) {
+            blinkFrame(eyes);
+            procDwellClick();
+            if (clickOptionState.clickPerformed) {
+                clickOptionState.clickPerformed = 0;
+                if (!locked)
+                    clickOptionState.CLICK_OPTION_DRAG_MODE = 0;
+            }
+        };
+        const auto restAt = [&](int x, int y, int ms) {
+            setPointer(x, y);
+            for (int t = 0; t < ms; t += 20)
+                step(0.0);
+        };
+        const auto blinkHere = [&] {
+            for (int t = 0; t < 300; t += 20)
+                step(100.0);
+            step(0.0);
+        };
+        restAt(100, 100, 200);
+        clearLogs();
+        // A countdown runs where the blink picks the drag up: the drag stays held there.
+        restAt(300, 300, 600);
+        blinkHere();
+        restAt(300, 300, 3000);
+        EXPECT_EQ(sent(), down);
+        // Carried to the target and rested on: the dwell drops it there.
+        restAt(600, 300, 2000);
+        EXPECT_EQ(sent(), down + " " + up);
+        clickOptionState.CLICK_OPTION_DRAG_MODE = 1;
+        blinkHere();
+        // Carried on, a countdown runs where the blink drops it: nothing clicks there after.
+        restAt(900, 300, 600);
+        blinkHere();
+        restAt(900, 300, 3000);
+        EXPECT_EQ(sent(), down + " " + up + " " + down + " " + up);
+        EXPECT_EQ(clickOptionState.dragState, 0);
+        clearLogs();
+    }
+}
+
 // Pausing, calibrating, switching a gesture off or a real mouse taking over: a gesture
 // holding its key lets go and is idle afterwards, by the call or by a skipped frame.
 TEST_F(FacialGesture, InterruptionReleasesAndLeavesEachIdle)

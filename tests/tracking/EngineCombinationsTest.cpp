@@ -1,6 +1,6 @@
 // Random sequences through the frame loop's own pass (QTracker::runPass) with the whole click
 // engine behind it: face levels and head motion, a face and a camera that come and go, every
-// gesture's durations, thresholds and mappings changed through the settings store mid-gesture,
+// gesture's durations, thresholds, mappings and switches changed through the settings mid-gesture,
 // pauses of processing and of clicking, calibrations, a real mouse, the program's own windows,
 // a pass that throws, recentring. Only the camera and the face finding are scripted.
 //
@@ -18,7 +18,10 @@
 //   anything once the face has been lost for longer than the longest any gesture carries on
 //   through a loss, unless the head holds it on (a smile, blink or mouth stuck by motion);
 // - nothing is held, a drag included, while a calibration runs or in the pass that finds a
-//   real mouse moving the pointer; a dwell click while a drag holds its button drops it.
+//   real mouse moving the pointer, nor while a session's start moves the pointer to the
+//   centre; a dwell click while a drag holds its button drops it;
+// - after a gesture picks a drag up, readies its drop or drops it, no dwell clicks before the
+//   pointer has left the dwell zone where the gesture acted.
 // After the face relaxes and the head rests for longer than any gesture's own limits nothing
 // but a drag between its two clicks is held; after the loop's end nothing at all.
 //
@@ -48,6 +51,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -197,16 +201,18 @@ struct GestureOwner
     const char *mapping;
     const char *minimum;
     const char *threshold;
+    const char *active;
     double Pose::*level;
 };
 const GestureOwner kGestures[] = {
-    {InputOwner::Smile, FEMAP_INDEX_SMILE, SMILE_MINDUR, SMILE_THRESHOLD, &Pose::smile},
+    {InputOwner::Smile, FEMAP_INDEX_SMILE, SMILE_MINDUR, SMILE_THRESHOLD, ACTIVATE_SMILE_DETECTION,
+     &Pose::smile},
     {InputOwner::SlowBlink, FEMAP_INDEX_SLOWBLINK, SLOWBLINK_MINDUR, SLOWBLINK_THRESHOLD,
-     &Pose::blink},
+     ACTIVATE_BLINK_DETECTION, &Pose::blink},
     {InputOwner::MouthOpen, FEMAP_INDEX_MOUTHOPEN, MOUTHOPEN_MINDUR, MOUTHOPEN_THRESHOLD,
-     &Pose::mouth},
+     ACTIVATE_MOUTHOPEN_DETECTION, &Pose::mouth},
     {InputOwner::EyebrowRaise, FEMAP_INDEX_EYEBROWRAISE, EYEBROWRAISE_MINDUR,
-     EYEBROWRAISE_THRESHOLD, &Pose::brows},
+     EYEBROWRAISE_THRESHOLD, ACTIVATE_EYEBROWRAISE_DETECTION, &Pose::brows},
 };
 constexpr int kGestureCount = int(sizeof(kGestures) / sizeof(kGestures[0]));
 
@@ -263,6 +269,9 @@ protected:
     // Frame time of the last pass that ran the engine on a frame, and of the last with a face.
     quint32 lastFrameMs = 0;
     quint32 lastFaceMs = 0;
+    // Where a gesture last changed the drag state, until the pointer leaves the dwell zone
+    // there.
+    std::optional<QPoint> dragChangedAt;
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
@@ -333,6 +342,7 @@ protected:
         down.fill(false);
         leftDownOverOwnWindow = false;
         pressedAny = scrolled = false;
+        dragChangedAt.reset();
         unclaimed.fill(0);
         relaxedFrames.fill(1000);
         remapped.fill(false);
@@ -380,13 +390,54 @@ protected:
         const bool clickingPaused = !app()->clickingActive;
         const bool dragHeld = ownerHolds(InputOwner::Drag);
         const int throwsBefore = pose().throwPasses;
+        const bool engineWasOn = pointerSettings.engineEnabled != 0;
+        const int dragStateBefore = clickOptionState.dragState;
+        const bool dragChosenBefore = clickOptionState.CLICK_OPTION_DRAG_MODE != 0;
+        // Where a gesture acts in this pass: the pointer moves after the gestures' steps.
+        const QPoint before = pointerAt();
         clock->advance(dtMs);
         const quint32 now = currentTimeMs32();
         tracker->runPass();
-        check(processingPaused && tracker->isPaused(), clickingPaused && !app()->clickingActive);
+        // A session started in this pass (a setting's change) moved the pointer to the centre.
+        check(processingPaused && tracker->isPaused(), clickingPaused && !app()->clickingActive,
+              engineWasOn && pointerSettings.engineEnabled == 0);
         const bool threw = pose().throwPasses < throwsBefore;
         const bool frame = !processingPaused && pose().camera && !threw;
-        checkInTime(now, processingPaused, frame, threw, dragHeld);
+        // A drag dropped as Drag stops being chosen, or as clicking pauses, is no gesture's.
+        const bool dragUnchosen = dragChosenBefore && clickOptionState.CLICK_OPTION_DRAG_MODE == 0;
+        const bool byGesture = checkInTime(now, processingPaused, frame, threw, dragHeld) &&
+                               !dragUnchosen && !clickingPaused &&
+                               clickOptionState.dragState != dragStateBefore;
+        checkDwellAfterADragChange(now, byGesture ? std::optional<QPoint>(before) : std::nullopt);
+    }
+
+    static QPoint pointerAt()
+    {
+        int x = 0, y = 0;
+        getCursorPosScaled(x, y);
+        return QPoint(x, y);
+    }
+
+    // After a pass at `now`; `changedAt` where a gesture changed the drag state in it.
+    void checkDwellAfterADragChange(quint32 now, std::optional<QPoint> changedAt)
+    {
+        const QPoint at = pointerAt();
+        const qint64 zone = std::max(trackingParameters.DWELL_ZONE_SIZE, 0);
+        const auto inZone = [&](const QPoint &centre) {
+            const qint64 dx = at.x() - centre.x(), dy = at.y() - centre.y();
+            return dx * dx + dy * dy <= zone * zone;
+        };
+        const bool dwellClicked = lastDwellClick.clicked && lastDwellClick.clickMs == now;
+        if (dragChangedAt && dwellClicked && inZone(*dragChangedAt))
+            fail("a dwell clicked where a gesture changed the drag before the pointer left");
+        if (dragChangedAt && !inZone(*dragChangedAt))
+            dragChangedAt.reset();
+        if (changedAt && !dwellClicked) {
+            note("a gesture changed the drag state to " +
+                 std::to_string(clickOptionState.dragState) + " at " +
+                 std::to_string(changedAt->x()) + "," + std::to_string(changedAt->y()));
+            dragChangedAt = changedAt;
+        }
     }
     void passes(int n)
     {
@@ -401,7 +452,10 @@ protected:
             pass(between(40, 4000));
     }
 
-    void check(bool processingPausedThroughout, bool clickingPausedThroughout)
+    // `sessionStart`: the events include a session start's move to the centre, made with
+    // nothing held (a drag or key held then would be carried there and let go).
+    void check(bool processingPausedThroughout, bool clickingPausedThroughout,
+               bool sessionStart = false)
     {
         const bool own = app()->isPointerOverOwnWindow();
         const QStringList events = platform::recordingLog().calls(QStringLiteral("input"));
@@ -412,6 +466,14 @@ protected:
         for (const QString &e : events) {
             if (trace && !e.startsWith(QLatin1String("move")))
                 note("  sent " + e.toStdString());
+            if (sessionStart && e.startsWith(QLatin1String("move("))) {
+                for (int i = 0; i < kInputs; ++i) {
+                    if (down[size_t(i)])
+                        fail(std::string("a session's start moved the pointer with ") +
+                             kInputNames[i] + ") held");
+                }
+                continue;
+            }
             if (e.startsWith(QLatin1String("wheel"))) {
                 scrolled = true;
                 if (processingPausedThroughout || clickingPausedThroughout)
@@ -475,7 +537,9 @@ protected:
     }
 
     // The rules in frame time, after a pass at `now`: `frame` when it ran the engine on a frame.
-    void checkInTime(quint32 now, bool paused, bool frame, bool threw, bool dragHeldBefore)
+    // True when the pass ran the engine on a frame and let nothing go as a whole (a drag
+    // dropped in it is then a gesture's).
+    bool checkInTime(quint32 now, bool paused, bool frame, bool threw, bool dragHeldBefore)
     {
         const bool engineOn = pointerSettings.engineEnabled != 0;
         if (frame) {
@@ -498,7 +562,7 @@ protected:
                 if (ownerHolds(InputOwner(o)))
                     fail("owner " + std::to_string(o) + " holds input after " + letGo);
             }
-            return;
+            return false;
         }
         if (frame && engineOn && !pose().face && now - lastFaceMs > kFaceLossMs) {
             for (const GestureOwner &g : kGestures) {
@@ -517,6 +581,7 @@ protected:
         if (frame && engineOn && dwellClicked && dragHeldBefore &&
             !app()->isPointerOverOwnWindow() && ownerHolds(InputOwner::Drag))
             fail("a dwell click left the drag held");
+        return frame && engineOn;
     }
 
     static bool heldOnByTheHead(InputOwner owner)
@@ -587,8 +652,8 @@ protected:
             for (const GestureOwner &g : kGestures) {
                 if (!ownerHolds(g.owner))
                     continue;
-                const char *keys[] = {g.mapping, g.minimum, g.threshold};
-                const char *key = keys[pick(3)];
+                const char *keys[] = {g.mapping, g.minimum, g.threshold, g.active};
+                const char *key = keys[pick(4)];
                 for (const Choice &c : kChoices)
                     if (key == std::string(c.key))
                         changeSetting(c);
@@ -627,7 +692,9 @@ protected:
             pass();
         } else if (kind < 69) {
             note("calibration");
+            const bool clickingPaused = !app()->clickingActive;
             tracker->startTrackingSession(true);
+            check(false, clickingPaused && !app()->clickingActive, true);
             finishCalibration();
         } else if (kind < 73) {
             note("a real mouse");
