@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 namespace {

@@ -343,12 +343,12 @@ TEST(FacialGesturesEndToEnd, AFaceAtRestPressesNothingAndEachOpeningPressesOnce)
 TEST(FacialGesturesEndToEnd, EyebrowRaiseMappedToAKeyPressesAndReleasesItOncePerRaise)
 {
     // Six pixels in a quarter of a second: about a quarter of the nose length per second.
-    pressesOncePerGesture("eyebrow-raise",
-                          {{ACTIVATE_EYEBROWRAISE_DETECTION, 1}, {FEMAP_INDEX_EYEBROWRAISE, 7}},
-                          [](const cv::Mat &photo, const FaceShape &face, double t) {
-                              return liftBrows(photo, face, 6.0 * gestureAt(t, 0.25, 4.5));
-                          },
-                          false, 25.0, "the raise");
+    pressesOncePerGesture(
+        "eyebrow-raise", {{ACTIVATE_EYEBROWRAISE_DETECTION, 1}, {FEMAP_INDEX_EYEBROWRAISE, 7}},
+        [](const cv::Mat &photo, const FaceShape &face, double t) {
+            return liftBrows(photo, face, 6.0 * gestureAt(t, 0.25, 4.5));
+        },
+        false, 25.0, "the raise");
 }
 
 TEST(FacialGesturesEndToEnd, MouthOpenOnTheLeftButtonWithTheDragOptionPicksUpDropsAndPicksUp)
@@ -398,13 +398,11 @@ TEST(FacialGesturesEndToEnd, MouthOpenOnTheLeftButtonWithTheDragOptionPicksUpDro
     EXPECT_TRUE(left.isDown());
     screenshot("drag-1-picked-up");
     // Drop at the end of the second opening, pick up again at the third.
-    ASSERT_TRUE(
-        program.clip.waitFor([&] { return left.events().size() >= 2; }, byTheNextOpening()))
+    ASSERT_TRUE(program.clip.waitFor([&] { return left.events().size() >= 2; }, byTheNextOpening()))
         << program.clip.describe();
     EXPECT_EQ(left.events(), (QStringList{"down", "up"}));
     EXPECT_FALSE(left.isDown());
-    ASSERT_TRUE(
-        program.clip.waitFor([&] { return left.events().size() >= 3; }, byTheNextOpening()))
+    ASSERT_TRUE(program.clip.waitFor([&] { return left.events().size() >= 3; }, byTheNextOpening()))
         << program.clip.describe();
     EXPECT_EQ(left.events(), (QStringList{"down", "up", "down"}));
     EXPECT_TRUE(left.isDown());
