@@ -1,5 +1,6 @@
 #include "tests/app/DesktopView.h"
 
+#include "tests/app/ClipProgress.h"
 #include "tests/support/Patience.h"
 
 #include <QElapsedTimer>
@@ -306,8 +307,8 @@ QStringList DesktopView::coveredBy(unsigned long window)
             above = true;
             continue;
         }
-        if (!above || !XGetWindowAttributes(dpy, children[i], &a) ||
-            a.map_state != IsViewable || a.override_redirect)
+        if (!above || !XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable ||
+            a.override_redirect)
             continue;
         const QRect other(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
         if (!other.intersects(frame))
@@ -487,11 +488,11 @@ bool dwellAt(const QPoint &spot, const std::function<bool()> &begun, int attempt
     }
 }
 
-bool pointerMovesWithin(DesktopView &desktop, int timeoutMs)
+bool pointerMovesWithin(DesktopView &desktop, ClipProgress &clip, double clipS)
 {
     const QPoint start = desktop.pointer();
-    return QTest::qWaitFor([&] { return (desktop.pointer() - start).manhattanLength() > 4; },
-                           patientMs(timeoutMs));
+    return clip.waitFor([&] { return (desktop.pointer() - start).manhattanLength() > 4; },
+                        clip.seconds() + clipS);
 }
 
 void screenshot(const char *name)

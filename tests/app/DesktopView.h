@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class ClipProgress;
 class QProcess;
 class QSlider;
 class QWidget;
@@ -110,8 +111,9 @@ QRect handleOf(QSlider *slider);
 // nothing has begun after `attemptMs`, the pointer circles near the spot for a moment (never
 // resting long enough to dwell) and comes back.
 bool dwellAt(const QPoint &spot, const std::function<bool()> &begun, int attemptMs, int timeoutMs);
-// Whether the pointer moves more than a few pixels within the time (stretched under a sanitizer).
-bool pointerMovesWithin(DesktopView &desktop, int timeoutMs);
+// Whether the pointer moves more than a few pixels before the program has played `clipS` more
+// seconds of its clip.
+bool pointerMovesWithin(DesktopView &desktop, ClipProgress &clip, double clipS);
 // With TOVRA_SCREENSHOTS naming a folder, the screen at each step lands there to look at.
 void screenshot(const char *name);
 // With TOVRA_SCREENSHOTS_COMPOSITED=1, a compositing manager on the desktop while `process`

@@ -33,6 +33,8 @@ using namespace SettingKeys;
 namespace {
 
 constexpr double kFps = 30.0;
+// The calibration's prompts: the gestures count once they are gone.
+const char Overlay[] = "Tovra Mouse overlay";
 
 // The window the user works in: it has the focus and notes when F13 goes down and up.
 class KeyWindow : public QWidget
@@ -49,7 +51,10 @@ public:
     {
         bool down;
         qint64 ms;
+        // How far the program had played the clip when the key came.
+        double clipS;
     };
+    std::function<double()> clipTime;
     QList<Event> events;
     // Presses the server repeated while the key was held.
     int repeats = 0;
@@ -71,7 +76,7 @@ private:
         if (event->isAutoRepeat())
             repeats += down ? 1 : 0;
         else
-            events.push_back({down, clock.elapsed()});
+            events.push_back({down, clock.elapsed(), clipTime ? clipTime() : -1.0});
     }
     QElapsedTimer clock;
 };
@@ -171,14 +176,26 @@ double gestureAt(double t, double rampS, double firstEndS)
 
 const double kClipS = 16.0;
 
+QString eventsSeen(const KeyWindow &work)
+{
+    QString seen;
+    for (const KeyWindow::Event &e : work.events)
+        seen += QStringLiteral(" %1@%2ms/%3s")
+                    .arg(e.down ? "down" : "up")
+                    .arg(e.ms)
+                    .arg(e.clipS, 0, 'f', 2);
+    return seen;
+}
+
 // The program on the clip, the gesture's key pressed and released once per gesture (the
 // second ended by the clip starting over), then ended mid-gesture.
 // With `serverRepeats` the server's key repeat stays on, as on a user's desktop: the key the
-// program holds must not repeat.
+// program holds must not repeat. A gesture quick in the program's time needs `rate` frames a
+// second of it; a failure says so when the program read fewer.
 void pressesOncePerGesture(
     const char *name, const QList<QPair<QString, QVariant>> &settings,
     const std::function<cv::Mat(const cv::Mat &, const FaceShape &, double)> &warp,
-    bool serverRepeats = false)
+    bool serverRepeats = false, double rate = 0.0, const char *gesture = "")
 {
     DesktopView desktop;
     ASSERT_TRUE(desktop.isOpen());
@@ -198,16 +215,20 @@ void pressesOncePerGesture(
     const QRect mainWindow = program.start(desktop);
     ASSERT_FALSE(mainWindow.isNull());
     KeyWindow work;
+    work.clipTime = [&] { return program.clip.seconds(); };
     work.takeFocus();
     ASSERT_TRUE(work.isActiveWindow());
+    // The calibration takes seconds of the program's time, however much of the clip that is.
+    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
+    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return work.count(false) >= 3; }, patientMs(150000)))
-        << work.count(true) << " presses, " << work.count(false) << " releases";
+    // Two passes of the clip from anywhere in it hold three whole gestures.
+    ASSERT_TRUE(program.clip.waitFor([&] { return work.count(false) >= 3; },
+                                     program.clip.seconds() + 2 * kClipS))
+        << work.count(true) << " presses, " << work.count(false) << " releases; "
+        << program.clip.describe() << "; " << program.clip.rateNote(rate, gesture);
     screenshot((std::string(name) + "-1-three-gestures").c_str());
-    QString seen;
-    for (const KeyWindow::Event &e : work.events)
-        seen += QStringLiteral(" %1@%2").arg(e.down ? "down" : "up").arg(e.ms);
-    SCOPED_TRACE(seen.toStdString());
+    SCOPED_TRACE(eventsSeen(work).toStdString() + " " + program.clip.rateNote(rate, gesture));
     // Down once per gesture and up at its end: the key stays down through the gesture, and
     // the rest between gestures lasts seconds (the file camera plays the clip at its own pace,
     // so only roughly: a gesture ending and starting again at once would take one second).
@@ -221,9 +242,11 @@ void pressesOncePerGesture(
 
     EXPECT_EQ(work.repeats, 0);
 
-    // Ended with the key down: the key comes up.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return work.count(true) > work.count(false); }, patientMs(60000)));
+    // Ended with the key down: the key comes up. A gesture begins within 10 s of the clip from
+    // anywhere in it.
+    ASSERT_TRUE(program.clip.waitFor([&] { return work.count(true) > work.count(false); },
+                                     program.clip.seconds() + 11.0))
+        << program.clip.describe();
     screenshot((std::string(name) + "-2-key-held").c_str());
     EXPECT_FALSE(desktop.keysDown().isEmpty());
     EXPECT_TRUE(program.quit(desktop, mainWindow));
@@ -301,18 +324,17 @@ TEST(FacialGesturesEndToEnd, AFaceAtRestPressesNothingAndEachOpeningPressesOnce)
     const QRect mainWindow = program.start(desktop);
     ASSERT_FALSE(mainWindow.isNull());
     KeyWindow work;
+    work.clipTime = [&] { return program.clip.seconds(); };
     work.takeFocus();
     ASSERT_TRUE(work.isActiveWindow());
     // The clip's first pass: its rest, its openings and the rest after them.
-    QTest::qWait(int(clipS * 1000) - 2000);
-    QString seen;
-    for (const KeyWindow::Event &e : work.events)
-        seen += QStringLiteral(" %1@%2").arg(e.down ? "down" : "up").arg(e.ms);
-    SCOPED_TRACE(seen.toStdString());
+    ASSERT_TRUE(program.clip.waitUntilPlayed(clipS - 1.0)) << program.clip.describe();
+    SCOPED_TRACE(eventsSeen(work).toStdString() + "; " + program.clip.describe());
     EXPECT_EQ(work.count(true), 3);
     EXPECT_EQ(work.count(false), 3);
+    // Nothing while the face rested: the key is seen only once the clip has played past it.
     if (!work.events.isEmpty()) {
-        EXPECT_GE(work.events.first().ms, qint64(restS * 1000) - 8000);
+        EXPECT_GE(work.events.first().clipS, restS);
     }
     EXPECT_TRUE(desktop.keysDown().isEmpty());
     EXPECT_TRUE(program.quit(desktop, mainWindow));
@@ -321,11 +343,12 @@ TEST(FacialGesturesEndToEnd, AFaceAtRestPressesNothingAndEachOpeningPressesOnce)
 TEST(FacialGesturesEndToEnd, EyebrowRaiseMappedToAKeyPressesAndReleasesItOncePerRaise)
 {
     // Six pixels in a quarter of a second: about a quarter of the nose length per second.
-    pressesOncePerGesture("eyebrow-raise",
-                          {{ACTIVATE_EYEBROWRAISE_DETECTION, 1}, {FEMAP_INDEX_EYEBROWRAISE, 7}},
-                          [](const cv::Mat &photo, const FaceShape &face, double t) {
-                              return liftBrows(photo, face, 6.0 * gestureAt(t, 0.25, 4.5));
-                          });
+    pressesOncePerGesture(
+        "eyebrow-raise", {{ACTIVATE_EYEBROWRAISE_DETECTION, 1}, {FEMAP_INDEX_EYEBROWRAISE, 7}},
+        [](const cv::Mat &photo, const FaceShape &face, double t) {
+            return liftBrows(photo, face, 6.0 * gestureAt(t, 0.25, 4.5));
+        },
+        false, 25.0, "the raise");
 }
 
 TEST(FacialGesturesEndToEnd, MouthOpenOnTheLeftButtonWithTheDragOptionPicksUpDropsAndPicksUp)
@@ -362,17 +385,25 @@ TEST(FacialGesturesEndToEnd, MouthOpenOnTheLeftButtonWithTheDragOptionPicksUpDro
     ASSERT_FALSE(mainWindow.isNull());
     // From here on (the start's own click on "ready" is over).
     LeftButtonWatch left;
+    // The calibration takes seconds of the program's time, however much of the clip that is.
+    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
+    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
+    // An opening begins within 8 s of the clip from anywhere in it, and is held 2 s.
+    const auto byTheNextOpening = [&] { return program.clip.seconds() + 10.0; };
 
     // Pick up: the button goes down and stays down through the rest after the opening.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !left.events().isEmpty(); }, 60000));
+    ASSERT_TRUE(program.clip.waitFor([&] { return !left.events().isEmpty(); }, byTheNextOpening()))
+        << program.clip.describe();
     EXPECT_EQ(left.events(), QStringList{"down"});
     EXPECT_TRUE(left.isDown());
     screenshot("drag-1-picked-up");
     // Drop at the end of the second opening, pick up again at the third.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return left.events().size() >= 2; }, 30000));
+    ASSERT_TRUE(program.clip.waitFor([&] { return left.events().size() >= 2; }, byTheNextOpening()))
+        << program.clip.describe();
     EXPECT_EQ(left.events(), (QStringList{"down", "up"}));
     EXPECT_FALSE(left.isDown());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return left.events().size() >= 3; }, 30000));
+    ASSERT_TRUE(program.clip.waitFor([&] { return left.events().size() >= 3; }, byTheNextOpening()))
+        << program.clip.describe();
     EXPECT_EQ(left.events(), (QStringList{"down", "up", "down"}));
     EXPECT_TRUE(left.isDown());
     screenshot("drag-2-picked-up-again");

@@ -270,9 +270,10 @@ TEST(GuardianCursorsEndToEnd, CursorsReplacedDuringASmileAreTheThemesAgainAfterS
     // The smile's first stage shows the program's own arrow. The clip loops: a smile missed on a
     // busy machine comes again 40 s later.
     const bool replaced =
-        QTest::qWaitFor([&] { return desktop.cursor().second != theme.second; }, patientMs(100000));
+        program.clip.waitFor([&] { return desktop.cursor().second != theme.second; }, 2 * 40.0);
     screenshot("guardian-smile-cursor");
-    ASSERT_TRUE(replaced) << "the smile replaced no cursor; pointer at " << view.pointer().x()
+    ASSERT_TRUE(replaced) << program.clip.describe()
+                          << "; the smile replaced no cursor; pointer at " << view.pointer().x()
                           << "," << view.pointer().y() << " showing " << desktop.cursor().first;
     ::kill(pid_t(program.process.processId()), SIGKILL);
     EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.cursor() == theme; }, RestoreWithinMs))

@@ -129,7 +129,9 @@ TEST(HotkeysEndToEnd, SwitchedOnHotkeysWorkFromAnotherWindowAndPlayResumesAfterT
     ASSERT_FALSE(mainWindow.isNull());
     models.main.resize(mainWindow.size());
     models.main.show();
-    ASSERT_TRUE(pointerMovesWithin(desktop, 60000));
+    // The calibration holds the pointer for seconds of the program's time: up to half a minute
+    // of the clip.
+    ASSERT_TRUE(pointerMovesWithin(desktop, program.clip, 30.0)) << program.clip.describe();
 
     WorkWindow work;
     work.takeFocus();
@@ -166,7 +168,7 @@ TEST(HotkeysEndToEnd, SwitchedOnHotkeysWorkFromAnotherWindowAndPlayResumesAfterT
 
     // Play/pause again: the pointer follows the head once more.
     xdotool({"key", "shift+alt+F2"});
-    EXPECT_TRUE(pointerMovesWithin(desktop, 30000));
+    EXPECT_TRUE(pointerMovesWithin(desktop, program.clip, 20.0)) << program.clip.describe();
 
     // Temp. Stop on the main window, as the user with a mouse would; then back at work, the
     // hotkey starts processing again.
@@ -176,7 +178,7 @@ TEST(HotkeysEndToEnd, SwitchedOnHotkeysWorkFromAnotherWindowAndPlayResumesAfterT
     EXPECT_TRUE(pointerRests(desktop, 1500, patientMs(10000)));
     work.takeFocus();
     xdotool({"key", "shift+alt+F2"});
-    EXPECT_TRUE(pointerMovesWithin(desktop, 30000));
+    EXPECT_TRUE(pointerMovesWithin(desktop, program.clip, 20.0)) << program.clip.describe();
     screenshot("hotkeys-4-resumed");
 
     // Grabbed, the combinations never reached the window with the focus, the switched-off
@@ -258,7 +260,8 @@ TEST(LiveLevelsEndToEnd, TheWorkersLevelsMoveThePointingSlidersAndParkingLightsI
     const QRgb highlight = qRgb(0xE6, 0xF4, 0xEA);
     bool highlighted = false, plain = false;
     QSet<int> lengths;
-    const bool seen = QTest::qWaitFor(
+    // Parked and swaying in turn, every four seconds of the clip: three passes of it.
+    const bool seen = program.clip.waitFor(
         [&] {
             const int lit = pixelsOf(desktop.grab(boxArea), highlight);
             if (lit > boxArea.width() * boxArea.height() / 4) {
@@ -271,9 +274,9 @@ TEST(LiveLevelsEndToEnd, TheWorkersLevelsMoveThePointingSlidersAndParkingLightsI
             lengths.insert(barLength(desktop.grab(sliderArea)));
             return highlighted && plain && lengths.size() >= 3;
         },
-        patientMs(60000));
+        program.clip.seconds() + 24.0);
     EXPECT_TRUE(seen) << "highlighted " << highlighted << " plain " << plain << " bar lengths "
-                      << lengths.size();
+                      << lengths.size() << "; " << program.clip.describe();
     // Closed with its Close button, out of the main window's way.
     clickAt(settingsWindow.topLeft() +
             centreOf(settingsModel.findChild<QPushButton *>("closeButton"), &settingsModel));

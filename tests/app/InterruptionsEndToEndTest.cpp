@@ -282,7 +282,7 @@ TEST(StepAwayEndToEnd, APointerLeftStillWhileNobodyIsThereFollowsTheHeadThatCome
     ASSERT_FALSE(mainWindow.isNull());
     ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
     ASSERT_TRUE(desktop.waitUntilGone(Overlay));
-    ASSERT_TRUE(pointerMovesWithin(desktop, 15000));
+    ASSERT_TRUE(pointerMovesWithin(desktop, program.clip, 10.0)) << program.clip.describe();
 
     // The user has gone: the pointer stays where it is.
     const auto stillFor = [&](int ms) {
@@ -290,10 +290,12 @@ TEST(StepAwayEndToEnd, APointerLeftStillWhileNobodyIsThereFollowsTheHeadThatCome
         QTest::qWait(ms);
         return desktop.pointer() == at;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stillFor(1500); }, patientMs(60000)));
+    // The room comes within a pass of the clip (14 s).
+    ASSERT_TRUE(program.clip.waitFor([&] { return stillFor(1500); }, program.clip.seconds() + 16.0))
+        << program.clip.describe();
     screenshot("step-away-nobody");
     // Back: the head is found and followed again.
-    EXPECT_TRUE(pointerMovesWithin(desktop, 30000));
+    EXPECT_TRUE(pointerMovesWithin(desktop, program.clip, 10.0)) << program.clip.describe();
     screenshot("step-away-back");
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/app/ClipProgress.h"
+
 #include <QList>
 #include <QPair>
 #include <QProcess>
@@ -65,4 +67,8 @@ private:
     QTemporaryDir home;
     // The main window's X id once start() has seen it.
     unsigned long mainWindowId = 0;
+
+public:
+    // How far the program has played the clip: the clip's events are waited for by it.
+    ClipProgress clip{process, clipPath()};
 };

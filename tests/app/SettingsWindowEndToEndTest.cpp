@@ -93,7 +93,9 @@ TEST(SettingsWindowEndToEnd, ADraggedSliderReachesTheSettingsFileAndThePointer)
     model.resize(mainWindow.size());
     model.show();
 
-    ASSERT_TRUE(pointerMovesWithin(desktop, 60000));
+    // The calibration holds the pointer for seconds of the program's time: up to half a minute
+    // of the clip.
+    ASSERT_TRUE(pointerMovesWithin(desktop, program.clip, 30.0)) << program.clip.describe();
     const Travel before = measureTravel(desktop, 200);
     std::printf("before: across %.0f along %.0f\n", before.across, before.along);
 
@@ -161,7 +163,7 @@ TEST(SettingsWindowEndToEnd, ADraggedSliderReachesTheSettingsFileAndThePointer)
     ASSERT_TRUE(desktop.waitUntilGone("Settings"));
     clickAt(mainWindow.topLeft() + centreOf(model.findChild<QPushButton *>("playButton"), &model));
     screenshot("5-play");
-    ASSERT_TRUE(pointerMovesWithin(desktop, 60000));
+    ASSERT_TRUE(pointerMovesWithin(desktop, program.clip, 30.0)) << program.clip.describe();
     const Travel after = measureTravel(desktop, 200);
     std::printf("after: across %.0f along %.0f\n", after.across, after.along);
     // A fifth of the gain across, the same along.

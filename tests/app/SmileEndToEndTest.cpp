@@ -11,7 +11,6 @@
 #include "tests/vision/SmileClip.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QWidget>
@@ -106,25 +105,31 @@ TEST(SmileEndToEnd, EachSmilePressesAndReleasesItsKeyOnceAndQuittingMidSmileRele
     work.takeFocus();
     ASSERT_TRUE(work.isActiveWindow());
 
-    // The smiles that come and go: each one Space press and its release.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return work.releases >= 2; }, patientMs(45000)))
-        << "presses " << work.presses << " releases " << work.releases;
+    // The smiles that come and go: each one Space press and its release. The calibration takes
+    // twenty seconds of the program's time, however much of the clip that is: the second pass
+    // brings the smiles it took.
+    const double passS = 40.0;
+    ASSERT_TRUE(program.clip.waitFor([&] { return work.releases >= 2; }, 2 * passS))
+        << "presses " << work.presses << " releases " << work.releases << "; "
+        << program.clip.describe();
     EXPECT_EQ(work.presses, work.releases);
     screenshot("smile-1-key-per-smile");
-    // The smile held to the end: pressed, not released. Should its start be missed, the
-    // clip's next pass brings it again, its short smiles coming and going on the way.
-    QElapsedTimer held;
-    ASSERT_TRUE(QTest::qWaitFor(
+    // The smile held to the end: pressed, not released, through three seconds of the clip.
+    // Should its start be missed, the clip's next pass brings it again, its short smiles coming
+    // and going on the way.
+    double heldFrom = -1.0;
+    ASSERT_TRUE(program.clip.waitFor(
         [&] {
             if (work.presses <= work.releases) {
-                held.invalidate();
+                heldFrom = -1.0;
                 return false;
             }
-            if (!held.isValid())
-                held.start();
-            return held.elapsed() >= 3000;
+            if (heldFrom < 0.0)
+                heldFrom = program.clip.seconds();
+            return program.clip.seconds() - heldFrom >= 3.0;
         },
-        patientMs(60000)));
+        program.clip.seconds() + 2 * passS))
+        << program.clip.describe();
     EXPECT_TRUE(spaceIsDown());
     screenshot("smile-2-held");
     EXPECT_TRUE(program.quit(desktop, mainWindow));
@@ -152,8 +157,8 @@ TEST(SmileEndToEnd, AStillFaceThatSmilesAtRestPressesNothing)
     WorkWindow work;
     work.takeFocus();
     ASSERT_TRUE(work.isActiveWindow());
-    // The calibration's twenty seconds, then half a minute of rest.
-    QTest::qWait(50000);
+    // The calibration's twenty seconds, then the clip's rest: past its fiftieth second.
+    ASSERT_TRUE(program.clip.waitUntilPlayed(50.0)) << program.clip.describe();
     EXPECT_EQ(work.presses, 0);
     EXPECT_FALSE(spaceIsDown());
     EXPECT_TRUE(program.quit(desktop, mainWindow));
