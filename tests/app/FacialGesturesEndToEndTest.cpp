@@ -351,7 +351,11 @@ TEST(FacialGesturesEndToEnd, EyebrowRaiseMappedToAKeyPressesAndReleasesItOncePer
         false, 25.0, "the raise");
 }
 
-TEST(FacialGesturesEndToEnd, MouthOpenOnTheLeftButtonWithTheDragOptionPicksUpDropsAndPicksUp)
+// Dwell clicking with Drag chosen and locked, the mouth open on the left button: an opening
+// picks the drag up where a dwell counts and it stays held, a dwell elsewhere drops it, and
+// after an opening drops it no dwell clicks there. The test puts the pointer where the user
+// would have moved it (the real-mouse detection is off, so its moves are the user's head).
+TEST(FacialGesturesEndToEnd, MouthOpenWithTheDragOptionAndDwellingPicksUpCarriesAndDrops)
 {
     DesktopView desktop;
     ASSERT_TRUE(desktop.isOpen());
@@ -362,6 +366,9 @@ TEST(FacialGesturesEndToEnd, MouthOpenOnTheLeftButtonWithTheDragOptionPicksUpDro
                         {MOUTHOPEN_THRESHOLD, 10},
                         {CLICK_OPTION_DRAG_MODE, 1},
                         {CLICK_OPTION_DRAG_MODE_LOCKED, 1},
+                        {DWELL_CLICK_TIME, 2000},
+                        {DWELL_ZONE_SIZE, 20},
+                        {ACTIVATE_MMM_DETECTION, 0},
                         // Its window would sit where the pointer rests: a press there is a plain
                         // click, whatever the options.
                         {SHOW_CLICK_OPTIONS, 0}});
@@ -370,45 +377,70 @@ TEST(FacialGesturesEndToEnd, MouthOpenOnTheLeftButtonWithTheDragOptionPicksUpDro
     ASSERT_FALSE(photo.empty());
     const FaceShape face = fitLandmarks(photo);
     ASSERT_TRUE(face.isComplete());
-    // Three openings of 2 s, 4 s apart, from 3 s on; the clip starts over at 20 s.
-    const auto open = [](double t) {
+    // Two openings of 2 s in a pass of 31 s, both after the calibration (which ends by about
+    // 15 s of the clip, sooner where the machine plays it slower).
+    const double first = 17.0, second = 25.0, passS = 31.0;
+    const auto open = [&](double t) {
         double level = 0.0;
-        for (double from : {3.0, 9.0, 15.0})
+        for (double from : {first, second})
             level =
                 std::max(level, std::clamp(std::min(t - from, from + 2.0 - t) / 0.13, 0.0, 1.0));
         return level;
     };
-    ASSERT_TRUE(writeClip(program.clipPath(), int(20 * kFps),
+    ASSERT_TRUE(writeClip(program.clipPath(), int(passS * kFps),
                           [&](int i) { return shutMouth(photo, face, 1.0 - open(i / kFps)); }));
 
     const QRect mainWindow = program.start(desktop);
     ASSERT_FALSE(mainWindow.isNull());
     // From here on (the start's own click on "ready" is over).
     LeftButtonWatch left;
-    // The calibration takes seconds of the program's time, however much of the clip that is.
     ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
     ASSERT_TRUE(desktop.waitUntilGone(Overlay));
-    // An opening begins within 8 s of the clip from anywhere in it, and is held 2 s.
-    const auto byTheNextOpening = [&] { return program.clip.seconds() + 10.0; };
+    ASSERT_LT(program.clip.seconds(), first - 0.5) << program.clip.describe();
 
-    // Pick up: the button goes down and stays down through the rest after the opening.
-    ASSERT_TRUE(program.clip.waitFor([&] { return !left.events().isEmpty(); }, byTheNextOpening()))
-        << program.clip.describe();
-    EXPECT_EQ(left.events(), QStringList{"down"});
+    // Four places on the bare desktop, above or below the main window.
+    const int y = mainWindow.top() > 400 ? 100 : mainWindow.bottom() + 100;
+    const QPoint a(300, y), b(300, y + 200), c(800, y), d(800, y + 200);
+    for (const QPoint &p : {a, b, c, d})
+        ASSERT_FALSE(mainWindow.adjusted(-60, -60, 60, 60).contains(p))
+            << desktop.describe().toStdString();
+    const auto moveTo = [](const QPoint &p) {
+        return xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+    };
+    const auto events = [&] { return left.events().join(' ').toStdString(); };
+    const auto eventsBy = [&](int count, double clipS) {
+        return program.clip.waitFor([&] { return left.events().size() >= count; }, clipS);
+    };
+    const auto seen = [&] { return events() + "; " + program.clip.describe(); };
+
+    // The pointer rests at a, a dwell counts there, and the opening picks the drag up: it stays
+    // held through the rest after the opening (longer than a dwell).
+    ASSERT_TRUE(program.clip.waitUntilPlayed(first - 0.4)) << seen();
+    ASSERT_TRUE(moveTo(a));
+    ASSERT_TRUE(eventsBy(1, first + 1.5)) << seen();
+    ASSERT_TRUE(program.clip.waitUntilPlayed(first + 5.0)) << seen();
+    EXPECT_EQ(events(), "down");
     EXPECT_TRUE(left.isDown());
-    screenshot("drag-1-picked-up");
-    // Drop at the end of the second opening, pick up again at the third.
-    ASSERT_TRUE(program.clip.waitFor([&] { return left.events().size() >= 2; }, byTheNextOpening()))
-        << program.clip.describe();
-    EXPECT_EQ(left.events(), (QStringList{"down", "up"}));
+    screenshot("drag-1-held-where-picked-up");
+    // Carried to b and rested on: the dwell drops it there.
+    ASSERT_TRUE(moveTo(b));
+    ASSERT_TRUE(eventsBy(2, second - 0.6)) << seen();
+    EXPECT_EQ(events(), "down up");
+    // At c the second opening picks it up again.
+    ASSERT_TRUE(program.clip.waitUntilPlayed(second - 0.4)) << seen();
+    ASSERT_TRUE(moveTo(c));
+    ASSERT_TRUE(eventsBy(3, second + 1.5)) << seen();
+    EXPECT_EQ(events(), "down up down");
+    // At d, in the next pass, the first opening readies the drop and drops as it closes, a
+    // dwell counting there meanwhile: nothing clicks there after.
+    ASSERT_TRUE(program.clip.waitUntilPlayed(passS + first - 0.4)) << seen();
+    ASSERT_TRUE(moveTo(d));
+    ASSERT_TRUE(eventsBy(4, passS + first + 2.5)) << seen();
+    ASSERT_TRUE(program.clip.waitUntilPlayed(passS + first + 5.0)) << seen();
+    EXPECT_EQ(events(), "down up down up");
     EXPECT_FALSE(left.isDown());
-    ASSERT_TRUE(program.clip.waitFor([&] { return left.events().size() >= 3; }, byTheNextOpening()))
-        << program.clip.describe();
-    EXPECT_EQ(left.events(), (QStringList{"down", "up", "down"}));
-    EXPECT_TRUE(left.isDown());
-    screenshot("drag-2-picked-up-again");
+    screenshot("drag-2-dropped-and-nothing-after");
 
-    // The drag held at the end goes up with the program.
     EXPECT_TRUE(program.quit(desktop, mainWindow));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !left.isDown(); }, patientMs(1000)));
 }
