@@ -69,6 +69,7 @@ private:
     unsigned long mainWindowId = 0;
 
 public:
-    // How far the program has played the clip: the clip's events are waited for by it.
+    // How far the program has played the clip: the clip's events are waited for by it. Declared
+    // last: it is made from `process` and from `home`'s clip path.
     ClipProgress clip{process, clipPath()};
 };
