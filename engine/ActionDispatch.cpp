@@ -39,6 +39,8 @@ struct OwnedAction
     bool open = false;
     ActionType type = 0;
     PrimaryKind kind = PrimaryKind::None;
+    // The button it holds (OwnWindow, Button).
+    bool right = false;
 };
 std::array<OwnedAction, size_t(InputOwner::Count)> ownedActions;
 
@@ -86,23 +88,11 @@ bool validKey(int key)
     return key >= 0 && key < 6;
 }
 
-// A click on an input some owner holds would let it go under that owner: it stays down.
-void clickButton(bool right)
-{
-    if (!anyOwnerHolds(buttonInput(right)))
-        right ? sendRightClick() : sendLeftClick();
-}
-
-void doubleClickButton(bool right)
-{
-    if (!anyOwnerHolds(buttonInput(right)))
-        sendDoubleClick(right);
-}
-
 void keyPress(int key)
 {
     static void (*const press[])() = {sendSpacePress, sendEnterPress, sendOnePress,
                                       sendF12Press,   sendF13Press,   sendF14Press};
+    // A key some owner holds stays down: a stroke would let it go under that owner.
     if (validKey(key) && !anyOwnerHolds(keyInput(keyOf(key))))
         press[key]();
 }
@@ -154,25 +144,62 @@ int selectedButton()
     return 0;
 }
 
-// Restarts the dwell when the gesture's step changed the drag state (picked up, armed the
-// drop, dropped), as a dwell click restarts it.
-class DragChangeWatch
+// What an action does to the mouse where the pointer stands.
+enum class PointerAct
 {
-public:
-    DragChangeWatch()
-        : before(clickOptionState.dragState)
-    {}
-    ~DragChangeWatch()
-    {
-        if (clickOptionState.dragState != before)
-            restartDwellHere();
-    }
-    DragChangeWatch(const DragChangeWatch &) = delete;
-    DragChangeWatch &operator=(const DragChangeWatch &) = delete;
-
-private:
-    int before;
+    // A button down for an owner, a drag's pick-up included.
+    Press,
+    // The owner's button up.
+    Release,
+    Click,
+    DoubleClick,
+    // The drag's drop readied for the end of the gesture.
+    ArmDrop,
+    // The drag let go.
+    Drop,
+    // The scroll option's click: scrolling begins.
+    Scroll
 };
+
+// The one way an action works the mouse where the pointer stands, the dwell's click and every
+// gesture's press, click, release and drag step alike. Whatever it does there ends the rest, as
+// a dwell click does: the countdown under way stops, and no dwell clicks until the pointer has
+// left that zone. One rest makes one click. False only for a release of nothing.
+bool actAtPointer(PointerAct act, bool right = false, InputOwner owner = InputOwner::Direct)
+{
+    const HeldInputId button = buttonInput(right);
+    switch (act) {
+    case PointerAct::Press:
+        pressOwned(owner, button);
+        break;
+    case PointerAct::Release:
+        if (!releaseOwned(owner, button))
+            return false;
+        break;
+    case PointerAct::Click:
+    case PointerAct::DoubleClick:
+        // A click on a button some owner holds would let it go under that owner: it stays
+        // down, and the click is spent.
+        if (anyOwnerHolds(button))
+            break;
+        if (act == PointerAct::DoubleClick)
+            sendDoubleClick(right);
+        else
+            right ? sendRightClick() : sendLeftClick();
+        break;
+    case PointerAct::ArmDrop:
+        clickOptionState.dragState = -1;
+        break;
+    case PointerAct::Drop:
+        dropDrag();
+        break;
+    case PointerAct::Scroll:
+        startScrollMode();
+        break;
+    }
+    restartDwellHere();
+    return true;
+}
 
 } // namespace
 
@@ -233,15 +260,15 @@ void performAction(ActionType type, ActionPhase phase, InputOwner owner)
     case 2: {
         const bool right = type == 2;
         if (phase == ActionPhases::Click) {
-            clickButton(right);
+            actAtPointer(PointerAct::Click, right);
             if (soundClick())
                 playSound(SoundId::Click);
         } else if (phase == ActionPhases::Press) {
-            pressOwned(owner, buttonInput(right));
+            actAtPointer(PointerAct::Press, right, owner);
             if (soundClick())
                 playSound(SoundId::LmbPress);
         } else {
-            releaseOwned(owner, buttonInput(right));
+            actAtPointer(PointerAct::Release, right, owner);
             if (soundClick())
                 playSound(SoundId::LmbRelease);
         }
@@ -286,7 +313,6 @@ void performAction(ActionType type, ActionPhase phase, InputOwner owner)
 
 void gestureStart(ActionType type, int &started, int &ended, bool force, InputOwner owner)
 {
-    const DragChangeWatch watch;
     const TrackingParameters &p = trackingParameters;
     // An action still open from before ends first: one owner, one action at a time.
     if (ownedAction(owner).open)
@@ -323,7 +349,6 @@ void gestureStart(ActionType type, int &started, int &ended, bool force, InputOw
 
 void gestureEnd(InputOwner owner)
 {
-    const DragChangeWatch watch;
     if (ownedAction(owner).open && ownedAction(owner).type == 1) {
         primaryRelease(owner); // reads and closes the record
         return;
@@ -333,7 +358,7 @@ void gestureEnd(InputOwner owner)
         const ActionType type = a.type;
         if (type == 2 || (type >= 3 && type <= 8)) {
             if (type == 2)
-                releaseOwned(owner, buttonInput(true));
+                actAtPointer(PointerAct::Release, true, owner);
             else
                 releaseOwned(owner, keyInput(keyOf(type - 3)));
             if (soundClick())
@@ -357,7 +382,7 @@ void primaryClick(bool extraCount)
 {
     const int extra = extraCount ? 1 : 0;
     if (ownWindow()) {
-        clickButton(false);
+        actAtPointer(PointerAct::Click);
         if (soundClick())
             playSound(SoundId::Click);
         addClicks(1 + extra);
@@ -369,7 +394,7 @@ void primaryClick(bool extraCount)
     const bool right = button == 2;
     ClickOptionState &o = clickOptionState;
     if (o.CLICK_OPTION_TIMES2_MODE) {
-        doubleClickButton(right);
+        actAtPointer(PointerAct::DoubleClick, right);
         if (soundClick())
             playSound(SoundId::DoubleClick);
         addClicks(extra);
@@ -377,24 +402,24 @@ void primaryClick(bool extraCount)
     } else if (o.CLICK_OPTION_DRAG_MODE) {
         if (o.dragState == 0) {
             o.dragState = 1;
-            pressOwned(InputOwner::Drag, buttonInput(right));
+            actAtPointer(PointerAct::Press, right, InputOwner::Drag);
             if (soundDrag())
                 playSound(SoundId::LmbPress);
             addClicks(extra);
         } else {
             // A click has no release of its own to wait for: the second click drops, with
             // either button, instant or forced.
-            dropDrag();
+            actAtPointer(PointerAct::Drop);
             if (soundDrag())
                 playSound(SoundId::LmbRelease);
             addClicks(extra);
             o.clickPerformed = 1;
         }
     } else if (o.CLICK_OPTION_SCROLL_MODE) {
-        startScrollMode();
+        actAtPointer(PointerAct::Scroll);
         addClicks(extra);
     } else {
-        clickButton(right);
+        actAtPointer(PointerAct::Click, right);
         if (soundClick())
             playSound(SoundId::Click);
         addClicks(right ? extra : 1 + extra);
@@ -409,9 +434,10 @@ void primaryPress(bool extraCount, InputOwner owner)
     a.open = true;
     a.type = 1;
     a.kind = PrimaryKind::None;
+    a.right = false;
     if (ownWindow()) {
-        pressOwned(owner, buttonInput(false));
         a.kind = PrimaryKind::OwnWindow;
+        actAtPointer(PointerAct::Press, false, owner);
         if (soundDrag())
             playSound(SoundId::LmbPress);
         addClicks(extra);
@@ -424,7 +450,7 @@ void primaryPress(bool extraCount, InputOwner owner)
     ClickOptionState &o = clickOptionState;
     if (o.CLICK_OPTION_TIMES2_MODE) {
         a.kind = PrimaryKind::Double;
-        doubleClickButton(right);
+        actAtPointer(PointerAct::DoubleClick, right);
         if (soundClick())
             playSound(SoundId::DoubleClick);
         addClicks(extra);
@@ -432,26 +458,27 @@ void primaryPress(bool extraCount, InputOwner owner)
         a.kind = PrimaryKind::Drag;
         if (o.dragState == 0) {
             o.dragState = 1;
-            pressOwned(InputOwner::Drag, buttonInput(right));
+            actAtPointer(PointerAct::Press, right, InputOwner::Drag);
             if (soundDrag())
                 playSound(SoundId::LmbPress);
             addClicks(extra);
         } else if (o.dragState == 1) {
-            o.dragState = -1;
+            actAtPointer(PointerAct::ArmDrop);
             o.clickPerformed = 0;
         } else {
             // The pending release is made now: idle never leaves a button down.
             if (ownerHolds(InputOwner::Drag) && soundDrag())
                 playSound(SoundId::LmbRelease);
-            dropDrag();
+            actAtPointer(PointerAct::Drop);
             a.kind = PrimaryKind::None;
         }
     } else if (o.CLICK_OPTION_SCROLL_MODE) {
         a.kind = PrimaryKind::Scroll;
-        startScrollMode();
+        actAtPointer(PointerAct::Scroll);
     } else {
         a.kind = PrimaryKind::Button;
-        pressOwned(owner, buttonInput(right));
+        a.right = right;
+        actAtPointer(PointerAct::Press, right, owner);
         if (soundDrag())
             playSound(SoundId::LmbPress);
         addClicks(extra);
@@ -469,7 +496,7 @@ void primaryRelease(InputOwner owner)
         break;
     case PrimaryKind::OwnWindow:
     case PrimaryKind::Button:
-        if (releaseOwner(owner) && soundDrag())
+        if (actAtPointer(PointerAct::Release, a.right, owner) && soundDrag())
             playSound(SoundId::LmbRelease);
         if (a.kind == PrimaryKind::Button && clickingActive() && !ownWindow())
             o.clickPerformed = 1;
@@ -482,7 +509,7 @@ void primaryRelease(InputOwner owner)
         if (o.dragState == -1) {
             if (ownerHolds(InputOwner::Drag) && soundDrag())
                 playSound(SoundId::LmbRelease);
-            dropDrag();
+            actAtPointer(PointerAct::Drop);
             o.clickPerformed = 1;
         }
         break;
@@ -506,7 +533,7 @@ void dragStep()
         // Paused or without a button nothing is picked up, and no release is armed.
         if (!clickingActive() || button == 0)
             return;
-        pressOwned(InputOwner::Drag, buttonInput(button == 2));
+        actAtPointer(PointerAct::Press, button == 2, InputOwner::Drag);
         if (soundDrag())
             playSound(SoundId::LmbPress);
         o.dragState = -1;
@@ -515,7 +542,7 @@ void dragStep()
         if (!ownWindow()) {
             if (ownerHolds(InputOwner::Drag) && soundDrag())
                 playSound(SoundId::LmbRelease);
-            dropDrag();
+            actAtPointer(PointerAct::Drop);
             o.clickPerformed = 1;
         }
     }
@@ -523,7 +550,6 @@ void dragStep()
 
 void dispatchSmileClick(ActionType type, int &started, int &ended)
 {
-    const DragChangeWatch watch;
     if (clickOptionState.CLICK_OPTION_DRAG_MODE && (type == 1 || type == 2)) {
         dragStep();
         return;

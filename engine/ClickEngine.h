@@ -32,9 +32,10 @@ void procDwellClick();
 // moved, another mode): a dwell in progress ends with its ring, so that back at rest it
 // starts afresh and shows its whole countdown instead of clicking at once.
 void interruptDwell();
-// A gesture picked a drag up, armed its drop or dropped it where the pointer is: as after a
-// dwell click, the countdown under way ends with its ring and no dwell clicks until the
-// pointer has left that zone. A countdown left running would click on the very spot.
+// An action worked the mouse where the pointer is (a press, click or release of a button, a
+// drag's pick-up, readied drop or drop): as after a dwell click, the countdown under way ends
+// with its ring and no dwell clicks until the pointer has left that zone. A countdown left
+// running would click on the very spot.
 void restartDwellHere();
 
 // --- State the tracker reads. ----------------------------------------------------------

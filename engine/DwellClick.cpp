@@ -68,9 +68,8 @@ void interruptDwell()
 void restartDwellHere()
 {
     cancelDwell();
-    // Just recentred or started: the next dwell step anchors where the pointer is then.
-    if (lastDwellClick.anchorX == -99999 || lastDwellClick.anchorY == -99999)
-        return;
+    // Also just after a recentring or a start: the action was made here, not where the next
+    // dwell step finds the pointer.
     int x = currentPointerRecord().pointerPos.x, y = currentPointerRecord().pointerPos.y;
     getCursorPosScaled(x, y);
     lastDwellClick.anchorX = x;
@@ -118,6 +117,15 @@ void procDwellClick()
         currentDwell.startMs = now;
         currentDwell.startX = x;
         currentDwell.startY = y;
+        currentDwell.whilePaused = !clickingActive();
+        return;
+    }
+    // A countdown that went on unseen while clicking was paused starts afresh when clicking
+    // resumes: no dwell clicks before its ring has run its whole time.
+    if (!clickingActive()) {
+        currentDwell.whilePaused = 1;
+    } else if (currentDwell.whilePaused) {
+        cancelDwell();
         return;
     }
 
@@ -165,6 +173,10 @@ void procDwellClick()
         cancelDwell();
         return;
     }
+    // The dwell and a gesture on a mouse button under way are one action: the click waits. The
+    // gesture either acts, which ends this rest, or ends without acting, and the dwell clicks.
+    if (isButtonGestureUnderWay())
+        return;
     currentDwell.clickMs = now;
     currentDwell.clicked = 1;
     if (currentDwell.countdownShown) {
@@ -172,8 +184,11 @@ void procDwellClick()
         // The ring is gone before the click lands.
         inputPause(50);
     }
+    // The click ends the rest where it lands (and with it this record): the last click's
+    // record is this dwell's.
+    const DwellRecord clicked = currentDwell;
     dragStep();
-    lastDwellClick = currentDwell;
+    lastDwellClick = clicked;
     lastDwellClick.movedAway = 0;
     resetDwellRecord(currentDwell);
 }

@@ -1,6 +1,7 @@
 #include "engine/EngineState.h"
 
 #include "engine/SyntheticInput.h"
+#include "engine/TrackingParameters.h"
 #include "vision/FrameRecords.h"
 
 PointerRecords pointerRecords;
@@ -45,6 +46,23 @@ bool isAnyGestureActionStarted()
 {
     return smileModeState.actionStarted != 0 || blinkState.current.actionStarted != 0 ||
            mouthOpenState.current.actionStarted != 0 || eyebrowRaiseState.raise.actionStarted != 0;
+}
+
+bool isButtonGestureUnderWay()
+{
+    const TrackingParameters &p = trackingParameters;
+    const auto onButton = [](int type) { return type == 1 || type == 2; };
+    const SmileModeState &s = smileModeState;
+    const BlinkRecord &b = blinkState.current;
+    const MouthOpenRecord &m = mouthOpenState.current;
+    const EyebrowRaiseRecord &r = eyebrowRaiseState.raise;
+    return (onButton(p.FEMAP_INDEX_SMILE) && s.smileActive && !s.actionStarted && !s.actionEnded) ||
+           (onButton(p.FEMAP_INDEX_SLOWBLINK) && b.inProgress && !b.actionStarted &&
+            !b.actionEnded) ||
+           (onButton(p.FEMAP_INDEX_MOUTHOPEN) && m.inProgress && !m.actionStarted &&
+            !m.actionEnded) ||
+           (onButton(p.FEMAP_INDEX_EYEBROWRAISE) && r.inProgress && !r.actionStarted &&
+            !r.actionEnded);
 }
 
 bool isMouthOpenInProgress()

@@ -134,7 +134,8 @@ struct DwellRecord
     quint32 clickMs = 0;
     qint32 settling = 0;
     qint32 anchored = 0;
-    qint32 spare = 0;
+    // Some frame of this dwell ran while clicking was paused.
+    qint32 whilePaused = 0;
     qint32 movedAway = 0;
 };
 extern DwellRecord currentDwell;
@@ -142,6 +143,9 @@ extern DwellRecord lastDwellClick;
 
 // Any gesture has started its action (smile, slow blink, mouth open, eyebrow raise).
 bool isAnyGestureActionStarted();
+// A gesture mapped to a mouse button is under way: past its threshold, its action not yet
+// started (the smile's comes as it is released).
+bool isButtonGestureUnderWay();
 // A mouth-open gesture is in progress.
 bool isMouthOpenInProgress();
 

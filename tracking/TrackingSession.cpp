@@ -74,6 +74,9 @@ bool TrackingSession::startCalibration(bool force)
     interruptGestures();
     dropDrag();
     movePointerAbsolute(x, y);
+    // What those ends let go of was let go where the pointer was: no dwell begins where the
+    // pointer is put until it has left that place.
+    resetDwellRecords();
     return true;
 }
 

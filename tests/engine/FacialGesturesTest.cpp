@@ -4,6 +4,7 @@
 #include "engine/FacialGestures.h"
 #include "core/FacialDetectionApp.h"
 #include "engine/ClickEngine.h"
+#include "engine/EnginePass.h"
 #include "engine/EngineSignals.h"
 #include "engine/EngineState.h"
 #include "engine/ParkTimers.h"
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <optional>
 #include <random>
 
 namespace {
@@ -541,61 +543,124 @@ TEST_F(FacialGesture, ASlowBlinkStartsWithAThrottleOfZero)
     EXPECT_EQ(timeline, (QStringList{Down + "@200", Up + "@300"}));
 }
 
-// Dwell clicking with Drag chosen and the slow blink on the left button: a blink that picks
-// the drag up, or drops it, restarts the dwell where it acted, so the countdown running there
-// neither drops the drag on the spot nor clicks again where it was dropped; a dwell elsewhere
-// still drops what the blink picked up.
-TEST_F(FacialGesture, ABlinksPickUpOrDropRestartsTheDwellWhereItActed)
+// Dwell clicking (1000 ms, zone 20) with the slow blink on the left button, frame by frame in
+// the loop's order: the blink, the head's move, the dwell, the soft reset of the click options
+// after a click. One rest makes one click, the dwell's or the blink's: the blink's click,
+// pick-up or drop ends the rest as a dwell click does, ring and all, also just after a
+// recentring; a ring that closes while the blink is under way waits for it; after paused
+// clicking a countdown shows its whole time before it clicks.
+TEST_F(FacialGesture, OneRestMakesOneClickTheDwellsOrTheBlinks)
 {
     trackingParameters.FEMAP_INDEX_SLOWBLINK = 1;
     trackingParameters.DWELL_CLICK_TIME = 1000;
     clickOptionState.CLICK_MODE = 1;
     pointerSettings.CLICK_OPTION_LEFT_CLICK = 1;
+    QSignalSpy ringsShown(app(), &FacialDetectionApp::cdtStartTimer);
+    QSignalSpy ringsGone(app(), &FacialDetectionApp::cdtStopTimer);
+    const auto ringShown = [&] { return ringsShown.count() > ringsGone.count(); };
     const auto sent = [] { return buttonsAndKeys().join(' ').toStdString(); };
     const std::string down = "button(left,down)", up = "button(left,up)";
-    for (bool locked : {false, true}) {
-        SCOPED_TRACE(locked ? "Drag locked" : "Drag not locked");
-        clickOptionState.CLICK_OPTION_DRAG_MODE = 1;
-        // A frame as the loop runs it: the blink, the dwell, then the soft reset of the click
-        // options after a click (an unlocked Drag is no longer chosen).
-        const auto step = [&](double eyes) {
-            blinkFrame(eyes);
-            procDwellClick();
-            if (clickOptionState.clickPerformed) {
-                clickOptionState.clickPerformed = 0;
-                if (!locked)
-                    clickOptionState.CLICK_OPTION_DRAG_MODE = 0;
-            }
-        };
-        const auto restAt = [&](int x, int y, int ms) {
-            setPointer(x, y);
-            for (int t = 0; t < ms; t += 20)
-                step(0.0);
-        };
-        const auto blinkHere = [&] {
-            for (int t = 0; t < 300; t += 20)
-                step(100.0);
+    const std::string click = down + " " + up;
+    bool locked = false;
+    // `moveTo`: where the head's move puts the pointer after the blink's step.
+    const auto step = [&](double eyes, std::optional<QPoint> moveTo = std::nullopt) {
+        blinkFrame(eyes);
+        if (moveTo)
+            setPointer(moveTo->x(), moveTo->y());
+        procDwellClick();
+        if (clickOptionState.clickPerformed) {
+            clickOptionState.clickPerformed = 0;
+            if (!locked)
+                clickOptionState.CLICK_OPTION_DRAG_MODE = 0;
+        }
+    };
+    const auto rest = [&](int ms) {
+        for (int t = 0; t < ms; t += 20)
             step(0.0);
-        };
-        restAt(100, 100, 200);
+    };
+    const auto restAt = [&](int x, int y, int ms) {
+        setPointer(x, y);
+        rest(ms);
+    };
+    // The eyes closed for `ms` (the minimum is 200) and open again.
+    const auto blink = [&](int ms) {
+        for (int t = 0; t < ms; t += 20)
+            step(100.0);
+        step(0.0);
+    };
+    const auto begin = [&](bool drag) {
+        clickOptionState.CLICK_OPTION_DRAG_MODE = drag;
+        restAt(100, 100, 100);
         clearLogs();
-        // A countdown runs where the blink picks the drag up: the drag stays held there.
+    };
+
+    for (bool own : {false, true}) {
+        SCOPED_TRACE(own ? "a click over our own window" : "a click");
+        app()->setPointerOverClickOptions(own);
+        begin(false);
         restAt(300, 300, 600);
-        blinkHere();
-        restAt(300, 300, 3000);
-        EXPECT_EQ(sent(), down);
-        // Carried to the target and rested on: the dwell drops it there.
-        restAt(600, 300, 2000);
-        EXPECT_EQ(sent(), down + " " + up);
-        clickOptionState.CLICK_OPTION_DRAG_MODE = 1;
-        blinkHere();
-        // Carried on, a countdown runs where the blink drops it: nothing clicks there after.
-        restAt(900, 300, 600);
-        blinkHere();
-        restAt(900, 300, 3000);
-        EXPECT_EQ(sent(), down + " " + up + " " + down + " " + up);
-        EXPECT_EQ(clickOptionState.dragState, 0);
-        clearLogs();
+        blink(300);
+        EXPECT_FALSE(ringShown());
+        rest(3000);
+        EXPECT_EQ(sent(), click);
+    }
+    app()->setPointerOverClickOptions(false);
+    {
+        SCOPED_TRACE("an ordinary blink as the ring closes: the dwell clicks as it ends");
+        begin(false);
+        restAt(300, 300, 1100);
+        blink(120);
+        rest(3000);
+        EXPECT_EQ(sent(), click);
+    }
+    for (bool lock : {false, true}) {
+        locked = lock;
+        SCOPED_TRACE(lock ? "Drag locked" : "Drag not locked");
+        {
+            SCOPED_TRACE("the ring closes during the blink that picks up, and then where it drops");
+            begin(true);
+            restAt(300, 300, 1100);
+            blink(300);
+            EXPECT_FALSE(ringShown());
+            rest(3000);
+            EXPECT_EQ(sent(), down);
+            restAt(600, 300, 1100);
+            blink(300);
+            rest(3000);
+            EXPECT_EQ(sent(), click);
+            EXPECT_EQ(clickOptionState.dragState, 0);
+        }
+        {
+            SCOPED_TRACE("a pick-up in the pass after a recentring, the head moving 15 px in it");
+            begin(true);
+            // Closed for 180 ms: the blink acts in the next frame, at 200.
+            for (int t = 0; t <= 180; t += 20)
+                step(100.0);
+            recenterPointer();
+            const QPoint acted = pointer();
+            step(100.0, acted + QPoint(15, 0));
+            step(0.0);
+            restAt(acted.x() - 10, acted.y(), 3000);
+            EXPECT_EQ(sent(), down);
+            releaseHeldInput();
+        }
+        {
+            SCOPED_TRACE("clicking paused at the target and resumed there");
+            begin(true);
+            restAt(300, 300, 200);
+            blink(300);
+            restAt(600, 300, 100);
+            // As the loop does when clicking pauses: the drag goes.
+            app()->clickingActive = false;
+            releaseEverything();
+            rest(500);
+            app()->clickingActive = true;
+            rest(1150);
+            EXPECT_EQ(sent(), click);
+            rest(200);
+            EXPECT_EQ(sent(), click + " " + down);
+            releaseHeldInput();
+        }
     }
 }
 

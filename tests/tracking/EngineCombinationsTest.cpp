@@ -21,9 +21,17 @@
 //   real mouse moving the pointer, nor while a session's start moves the pointer to the
 //   centre; a dwell click while a drag holds its button drops it;
 // - after a gesture picks a drag up, readies its drop or drops it, no dwell clicks before the
-//   pointer has left the dwell zone where the gesture acted.
+//   pointer has left the dwell zone where the gesture acted;
+// - one rest, one click: after a button press reached the desktop, no other press comes (the
+//   dwell's or a gesture's) before the pointer has left the dwell zone there, unless the user
+//   began something since (a gesture, or anything that starts gestures afresh); a double click
+//   is one click;
+// - no dwell clicks while a gesture holds a key, with no drag under way.
 // After the face relaxes and the head rests for longer than any gesture's own limits nothing
 // but a drag between its two clicks is held; after the loop's end nothing at all.
+//
+// Besides random steps, the sequences rest the head and time a gesture to meet the dwell's
+// countdown as it closes, now and then with a recentring just before the gesture acts.
 //
 // Seeded: a failure prints its seed. TOVRA_ENGINE_SEED=<n> replays that one sequence with its
 // steps printed; TOVRA_ENGINE_SEQUENCES=<n> sets how many run (10000 by default).
@@ -55,6 +63,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace SettingKeys;
 
@@ -241,9 +250,19 @@ protected:
         tracker = std::make_unique<ScriptedTracker>();
         tracker->rng = &rng;
         tracker->setPreviewShown(false);
+        // The dwell's ring as the user sees it: when it shows, and for how long it runs.
+        ringConnections[0] =
+            QObject::connect(app(), &FacialDetectionApp::cdtSetAttributes,
+                             [this](int ms, int, int, int, int, const QColor &) { ringMs = ms; });
+        ringConnections[1] = QObject::connect(app(), &FacialDetectionApp::cdtStartTimer, [this] {
+            ringShownMs = now64();
+            ringDwellMs = trackingParameters.DWELL_CLICK_TIME;
+        });
     }
     void TearDown() override
     {
+        for (const QMetaObject::Connection &c : ringConnections)
+            QObject::disconnect(c);
         tracker.reset();
         setFastReplay(false);
         EngineTest::TearDown();
@@ -272,6 +291,29 @@ protected:
     // Where a gesture last changed the drag state, until the pointer leaves the dwell zone
     // there.
     std::optional<QPoint> dragChangedAt;
+    // Where the last button press reached the desktop, until the pointer leaves the dwell zone
+    // there, and whether the user began something since.
+    std::optional<QPoint> clickAt;
+    bool clickByDwell = false;
+    qint64 clickMs = 0;
+    // When the user last began something, as the program can tell it, and the gestures the
+    // face held through something else the user did.
+    qint64 begunMs = 0;
+    unsigned heldThrough = 0;
+    // The dwell's last ring; the last pass without a frame (a gap can make a ring late).
+    std::array<QMetaObject::Connection, 2> ringConnections;
+    qint64 ringShownMs = -1;
+    int ringMs = 0;
+    // The dwell time the ring was shown for: a new one makes its ring stale.
+    int ringDwellMs = 0;
+    qint64 frameGapMs = -1;
+    // Where a calibration put the pointer (as the dwell's first step after it finds it), until
+    // the pointer leaves the dwell zone there.
+    std::optional<QPoint> putAt;
+    bool putPending = false;
+    // The pointer as the pass began, and whether a double click could come in it.
+    QPoint passStart;
+    bool doubleClickChosen = false;
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
@@ -281,6 +323,28 @@ protected:
     {
         if (trace)
             std::printf("  t=%u %s\n", unsigned(currentTimeMs32()), what.c_str());
+    }
+    // The user began something that may click again where the last click was: a gesture, or
+    // anything that starts gestures afresh (a setting, a pause, the face back, the camera...).
+    // A face takes the program a few frames to tell from its levels: a gesture counts as begun
+    // that much later.
+    // A gesture the face holds through such a step may begin again whenever the program is
+    // ready for it: until the face lets go of it, a click anywhere may be its new one.
+    static constexpr int kRecognitionMs = 200;
+    void userActs(int lagMs = 0)
+    {
+        begunMs = std::max(begunMs, now64() + lagMs);
+        for (int g = 0; g < kGestureCount; ++g) {
+            if (pose().*kGestures[g].level > 0)
+                heldThrough |= 1u << g;
+        }
+    }
+    static qint64 now64() { return qint64(currentTimeMs()); }
+    bool inZone(const QPoint &at, const QPoint &centre) const
+    {
+        const qint64 zone = std::max(trackingParameters.DWELL_ZONE_SIZE, 0);
+        const qint64 dx = at.x() - centre.x(), dy = at.y() - centre.y();
+        return dx * dx + dy * dy <= zone * zone;
     }
     void fail(const std::string &why)
     {
@@ -304,6 +368,7 @@ protected:
     void setSetting(const char *key, int value)
     {
         note(std::string("setting ") + key + " = " + std::to_string(value));
+        userActs();
         for (int g = 0; g < kGestureCount; ++g) {
             if (key == std::string(kGestures[g].mapping) && ownerHolds(kGestures[g].owner))
                 remapped[size_t(g)] = true;
@@ -343,6 +408,12 @@ protected:
         leftDownOverOwnWindow = false;
         pressedAny = scrolled = false;
         dragChangedAt.reset();
+        clickAt.reset();
+        begunMs = 0;
+        heldThrough = 0;
+        ringShownMs = frameGapMs = -1;
+        putAt.reset();
+        putPending = false;
         unclaimed.fill(0);
         relaxedFrames.fill(1000);
         remapped.fill(false);
@@ -395,6 +466,8 @@ protected:
         const bool dragChosenBefore = clickOptionState.CLICK_OPTION_DRAG_MODE != 0;
         // Where a gesture acts in this pass: the pointer moves after the gestures' steps.
         const QPoint before = pointerAt();
+        beginPass();
+        const bool dragIdle = clickOptionState.dragState == 0;
         clock->advance(dtMs);
         const quint32 now = currentTimeMs32();
         tracker->runPass();
@@ -405,10 +478,66 @@ protected:
         const bool frame = !processingPaused && pose().camera && !threw;
         // A drag dropped as Drag stops being chosen, or as clicking pauses, is no gesture's.
         const bool dragUnchosen = dragChosenBefore && clickOptionState.CLICK_OPTION_DRAG_MODE == 0;
-        const bool byGesture = checkInTime(now, processingPaused, frame, threw, dragHeld) &&
-                               !dragUnchosen && !clickingPaused &&
+        const bool engineFrame = checkInTime(now, processingPaused, frame, threw, dragHeld);
+        const bool byGesture = engineFrame && !dragUnchosen && !clickingPaused &&
                                clickOptionState.dragState != dragStateBefore;
         checkDwellAfterADragChange(now, byGesture ? std::optional<QPoint>(before) : std::nullopt);
+        // The dwell's step comes last in the pass: a key down after it was down as it clicked.
+        const bool dwellClicked = lastDwellClick.clicked && lastDwellClick.clickMs == now;
+        for (int i = 2; i < kInputs && dwellClicked && dragIdle; ++i) {
+            if (down[size_t(i)])
+                fail(std::string("a dwell clicked while a gesture held ") + kInputNames[i] + ")");
+        }
+        if (!processingPaused && !frame)
+            frameGapMs = now64();
+        const int dwellMs = std::max(trackingParameters.DWELL_CLICK_TIME, 0);
+        if (dwellClicked && !clickingPaused && ringShownMs >= 0 && now64() - ringShownMs < ringMs &&
+            now64() - frameGapMs > dwellMs + 400 &&
+            ringDwellMs == trackingParameters.DWELL_CLICK_TIME)
+            fail("the dwell clicked " + std::to_string(now64() - ringShownMs) +
+                 " ms after its ring showed, before the ring's " + std::to_string(ringMs) +
+                 " ms had run");
+        if (engineWasOn && pointerSettings.engineEnabled == 0)
+            calibrationPutsThePointer();
+        checkWherePut(engineFrame, dwellClicked);
+    }
+
+    void calibrationPutsThePointer()
+    {
+        putAt.reset();
+        putPending = true;
+    }
+
+    // A calibration forgets where the pointer dwelt: no dwell clicks where it put the pointer
+    // before the pointer has left the dwell zone there.
+    void checkWherePut(bool engineFrame, bool dwellClicked)
+    {
+        const TrackingParameters &p = trackingParameters;
+        const QPoint at = pointerAt();
+        if (putAt && dwellClicked && inZone(at, *putAt))
+            fail("a dwell clicked where a calibration put the pointer before the pointer left");
+        if (putAt && !inZone(at, *putAt))
+            putAt.reset();
+        const bool dwellRan =
+            engineFrame && clickOptionState.CLICK_MODE != 0 &&
+            (p.MODE_FULL_FUNCTION || (p.MODE_SWITCH_ONLY && p.GEN_CLICK_INSTEAD_OF_CLICK));
+        if (putPending && dwellRan) {
+            putAt = at;
+            putPending = false;
+        }
+    }
+
+    // Before a pass, or a call that makes events outside one: where the pointer starts (a real
+    // mouse or a recentring may have put it out of the last click's zone).
+    void beginPass()
+    {
+        passStart = pointerAt();
+        if (clickAt && !inZone(passStart, *clickAt))
+            clickAt.reset();
+        // Chosen before the pass, or in the click-options window: the pass takes it in first.
+        doubleClickChosen =
+            clickOptionState.CLICK_OPTION_TIMES2_MODE != 0 ||
+            app()->getSetting(QString::fromLatin1(CLICK_OPTION_TIMES2_MODE)).toBool();
     }
 
     static QPoint pointerAt()
@@ -418,19 +547,62 @@ protected:
         return QPoint(x, y);
     }
 
+    // A button press reached the desktop at `at`. Two gestures made at once may click at one
+    // rest; the dwell and a gesture are one action, and the dwell clicks once a rest.
+    void noteClick(const QPoint &at, const QString &event, bool byDwell)
+    {
+        note(std::string(byDwell ? "the dwell's click" : "a gesture's click") + " at " +
+             std::to_string(at.x()) + "," + std::to_string(at.y()));
+        if (clickAt && begunMs <= clickMs && heldThrough == 0 && (clickByDwell || byDwell))
+            fail("a second click at one rest, with nothing begun since the first: " +
+                 event.toStdString() + (byDwell ? " by the dwell" : " by a gesture") +
+                 " after one by " + (clickByDwell ? "the dwell" : "a gesture"));
+        // The dwell's zone is around where its countdown anchored, a gesture's around where it
+        // acted.
+        clickAt = byDwell ? QPoint(lastDwellClick.anchorX, lastDwellClick.anchorY) : at;
+        clickByDwell = byDwell;
+        clickMs = now64();
+        // A gesture's click is where the dwell rests from now on, not where a calibration put
+        // the pointer.
+        if (!byDwell) {
+            putAt.reset();
+            putPending = false;
+        }
+    }
+
+    // The event of the dwell's press among a pass's events, or -1. The dwell's step comes last
+    // in the pass: its press is followed by nothing but its own release (a double click's: its
+    // first press).
+    int dwellPressIn(const QStringList &events) const
+    {
+        if (!(lastDwellClick.clicked && lastDwellClick.clickMs == currentTimeMs32()))
+            return -1;
+        std::vector<int> buttons;
+        for (int i = 0; i < events.size(); ++i) {
+            if (events[i].startsWith(QLatin1String("button(")))
+                buttons.push_back(i);
+        }
+        const auto isPress = [&](int k) {
+            return events[buttons[size_t(k)]].endsWith(QLatin1String(",down)"));
+        };
+        const int n = int(buttons.size());
+        if (n >= 4 && doubleClickChosen && isPress(n - 4) && isPress(n - 2))
+            return buttons[size_t(n - 4)];
+        if (n >= 2 && isPress(n - 2) && !isPress(n - 1))
+            return buttons[size_t(n - 2)];
+        if (n >= 1 && isPress(n - 1))
+            return buttons[size_t(n - 1)];
+        return -1;
+    }
+
     // After a pass at `now`; `changedAt` where a gesture changed the drag state in it.
     void checkDwellAfterADragChange(quint32 now, std::optional<QPoint> changedAt)
     {
         const QPoint at = pointerAt();
-        const qint64 zone = std::max(trackingParameters.DWELL_ZONE_SIZE, 0);
-        const auto inZone = [&](const QPoint &centre) {
-            const qint64 dx = at.x() - centre.x(), dy = at.y() - centre.y();
-            return dx * dx + dy * dy <= zone * zone;
-        };
         const bool dwellClicked = lastDwellClick.clicked && lastDwellClick.clickMs == now;
-        if (dragChangedAt && dwellClicked && inZone(*dragChangedAt))
+        if (dragChangedAt && dwellClicked && inZone(at, *dragChangedAt))
             fail("a dwell clicked where a gesture changed the drag before the pointer left");
-        if (dragChangedAt && !inZone(*dragChangedAt))
+        if (dragChangedAt && !inZone(at, *dragChangedAt))
             dragChangedAt.reset();
         if (changedAt && !dwellClicked) {
             note("a gesture changed the drag state to " +
@@ -463,9 +635,29 @@ protected:
             soundFiles().contains(QStringLiteral("ScrollTick-Short-25ms.wav")))
             fail("a scroll began while clicking is paused");
         platform::recordingLog().clear();
-        for (const QString &e : events) {
+        QPoint at = passStart;
+        // The events of a click just made, for a double click's second.
+        int clickedButton = -1;
+        bool clickReleased = false;
+        const int dwellPress = dwellPressIn(events);
+        for (int index = 0; index < events.size(); ++index) {
+            const QString &e = events[index];
             if (trace && !e.startsWith(QLatin1String("move")))
                 note("  sent " + e.toStdString());
+            if (e.startsWith(QLatin1String("move("))) {
+                const QStringList xy = e.mid(5, e.size() - 6).split(QLatin1Char(','));
+                at = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+                clickedButton = -1;
+                if (clickAt && !inZone(at, *clickAt))
+                    clickAt.reset();
+                // A recentring forgets where the pointer dwelt (and where a gesture acted).
+                int cx = 0, cy = 0;
+                primaryScreenCentre(cx, cy);
+                if (at == QPoint(cx, cy)) {
+                    clickAt.reset();
+                    dragChangedAt.reset();
+                }
+            }
             if (sessionStart && e.startsWith(QLatin1String("move("))) {
                 for (int i = 0; i < kInputs; ++i) {
                     if (down[size_t(i)])
@@ -474,6 +666,8 @@ protected:
                 }
                 continue;
             }
+            if (e.startsWith(QLatin1String("move(")))
+                continue;
             if (e.startsWith(QLatin1String("wheel"))) {
                 scrolled = true;
                 if (processingPausedThroughout || clickingPausedThroughout)
@@ -487,6 +681,18 @@ protected:
                 if (press == down[size_t(i)])
                     fail((press ? "pressed twice: " : "released while up: ") + e.toStdString());
                 down[size_t(i)] = press;
+                if (i < 2 && press) {
+                    const bool secondOfDouble =
+                        doubleClickChosen && clickedButton == i && clickReleased;
+                    if (!secondOfDouble)
+                        noteClick(at, e, index == dwellPress);
+                    clickedButton = secondOfDouble ? -1 : i;
+                    clickReleased = false;
+                } else if (i < 2) {
+                    clickReleased = clickedButton == i;
+                } else {
+                    clickedButton = -1;
+                }
                 if (!press)
                     continue;
                 pressedAny = true;
@@ -600,25 +806,30 @@ protected:
         }
     }
 
-    void changePose()
+    // The face makes gesture `g` (kGestures' order), or lets go of it.
+    void gestureLevel(int g, bool on)
     {
         Pose &p = pose();
-        switch (pick(7)) {
+        if (on)
+            userActs(kRecognitionMs);
+        else
+            heldThrough &= ~(1u << g);
+        switch (g) {
         case 0:
-            p.smile = p.smile > 0 ? 0.0 : between(70, 95);
+            p.smile = on ? between(70, 95) : 0.0;
             note("smile " + std::to_string(p.smile));
             break;
         case 1:
-            p.blink = p.blink > 0 ? 0.0 : 100.0;
+            p.blink = on ? 100.0 : 0.0;
             note("blink " + std::to_string(p.blink));
             break;
         case 2:
-            p.mouth = p.mouth > 0 ? 0.0 : between(10, 40);
+            p.mouth = on ? between(10, 40) : 0.0;
             note("mouth " + std::to_string(p.mouth));
             break;
-        case 3: {
+        default: {
             // Up or down in a few frames.
-            const double to = p.brows > 0 ? 0.0 : between(4, 8);
+            const double to = on ? between(4, 8) : 0.0;
             note("brows to " + std::to_string(to));
             for (int i = 0; i < 3; ++i) {
                 p.brows += (to - p.brows) / (3 - i);
@@ -626,6 +837,19 @@ protected:
             }
             break;
         }
+        }
+    }
+
+    void changePose()
+    {
+        Pose &p = pose();
+        switch (const int k = pick(7)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            gestureLevel(k, !(p.*kGestures[k].level > 0));
+            break;
         case 4:
         case 5: {
             // Still, a tremor, pointing, fast, or up and down as scrolling does.
@@ -637,11 +861,81 @@ protected:
             note("head " + std::to_string(p.velocity.x) + "," + std::to_string(p.velocity.y));
             break;
         }
-        case 6:
+        case 6: {
+            const bool before = p.face;
             p.face = !p.face || chance(0.5);
+            if (p.face && !before)
+                userActs();
             note(p.face ? "face found" : "face lost");
             break;
         }
+        }
+    }
+
+    // The head moves on and rests, and a gesture is timed to meet the dwell's countdown as it
+    // closes: on a mouse button mostly, else on a key or the freeze. Now and then a recentring
+    // comes in the pass before the gesture acts, the head moving there and back a little; or a
+    // second gesture is made while the first holds its action.
+    void gestureMeetsTheDwell()
+    {
+        note("a gesture meets the dwell");
+        for (int k = 0; k < kGestureCount; ++k) {
+            if (pose().*kGestures[k].level > 0)
+                gestureLevel(k, false);
+        }
+        const int g = pick(kGestureCount);
+        const GestureOwner &gesture = kGestures[g];
+        const int mapping = pick(10);
+        setSetting(gesture.mapping, mapping < 6   ? 1 + mapping % 2
+                                    : mapping < 9 ? between(3, 8)
+                                                  : 10);
+        if (chance(0.8))
+            setSetting(gesture.active, 1);
+        pose().face = true;
+        const double angle = pick(16) * M_PI / 8;
+        pose().velocity = cv::Point2d(25.0 * std::cos(angle), 25.0 * std::sin(angle));
+        passes(2);
+        pose().velocity = {};
+        const int minimum = app()->getSetting(QString::fromLatin1(gesture.minimum)).toInt();
+        const int actsAfter = (minimum + 39) / 40;
+        const int closes = (std::max(trackingParameters.DWELL_CLICK_TIME, 0) + 200 + 39) / 40;
+        // The gesture reaches its minimum a few frames either side of the ring's close.
+        passes(std::max(1, closes - actsAfter + between(-2, 3)));
+        gestureLevel(g, true);
+        const int holdPasses = std::max(1, actsAfter + between(-2, 12));
+        const int variant = pick(4);
+        const int recentreAt = variant == 0 ? actsAfter + between(-1, 1) : -1;
+        const int secondAt = variant == 1 ? actsAfter + 1 : -1;
+        for (int i = 0; i < holdPasses && failure.empty(); ++i) {
+            if (i == recentreAt) {
+                note("recentre");
+                tracker->recenterPointer();
+                const cv::Point2d v(between(-4, 4), between(-4, 4));
+                pose().velocity = v;
+                pass();
+                pose().velocity = -2.0 * v;
+            }
+            if (i == secondAt)
+                secondGesture(g);
+            pass();
+            pose().velocity = {};
+        }
+        gestureLevel(g, false);
+        passes(5 + pick(40));
+    }
+
+    // Another gesture than `held` on a mouse button, its face held about its minimum time (a
+    // slow blink or an opening that reaches it only as it ends clicks then), or a smile.
+    void secondGesture(int held)
+    {
+        const int g = (held + 1 + pick(kGestureCount - 1)) % kGestureCount;
+        const GestureOwner &gesture = kGestures[g];
+        setSetting(gesture.mapping, 1 + pick(2));
+        setSetting(gesture.active, 1);
+        const int minimum = app()->getSetting(QString::fromLatin1(gesture.minimum)).toInt();
+        gestureLevel(g, true);
+        passes(std::max(1, (minimum + 39) / 40 + between(-1, 1)));
+        gestureLevel(g, false);
     }
 
     // One random step of a user's session.
@@ -663,9 +957,15 @@ protected:
             return;
         }
         const int kind = pick(100);
-        if (kind < 40) {
+        // Whatever else than the face and the head the user does may begin a click anew where
+        // the last one was (the face's gestures say so themselves).
+        if (kind >= 52 && kind < 87)
+            userActs();
+        if (kind < 32) {
             changePose();
             passes(1 + pick(10));
+        } else if (kind < 40) {
+            gestureMeetsTheDwell();
         } else if (kind < 52) {
             changeSetting(kChoices[pick(int(sizeof(kChoices) / sizeof(kChoices[0])))]);
             passes(1 + pick(3));
@@ -683,6 +983,15 @@ protected:
             note(active ? "clicking resumed" : "clicking paused");
             app()->setClickingActive(active);
             passes(1 + pick(3));
+            // Now and then the head rests across the pause and on after the resume.
+            if (!active && chance(0.5)) {
+                note("a rest across the pause");
+                pose().velocity = {};
+                passes(between(3, 30));
+                note("clicking resumed");
+                app()->setClickingActive(true);
+                passes(between(5, 60));
+            }
         } else if (kind < 66) {
             note("processing paused");
             tracker->setPaused(true);
@@ -693,8 +1002,10 @@ protected:
         } else if (kind < 69) {
             note("calibration");
             const bool clickingPaused = !app()->clickingActive;
+            beginPass();
             tracker->startTrackingSession(true);
             check(false, clickingPaused && !app()->clickingActive, true);
+            calibrationPutsThePointer();
             finishCalibration();
         } else if (kind < 73) {
             note("a real mouse");
@@ -755,7 +1066,9 @@ protected:
     void quietTail()
     {
         note("quiet tail");
+        userActs();
         pose() = Pose{};
+        heldThrough = 0;
         tracker->setPaused(false);
         app()->setClickingActive(true);
         app()->setPointerOverClickOptions(false);
@@ -782,6 +1095,7 @@ public:
             step();
         if (failure.empty())
             quietTail();
+        beginPass();
         tracker->endLoop();
         check(false, false);
         for (int i = 0; i < kInputs; ++i) {
