@@ -445,6 +445,79 @@ TEST(FacialGesturesEndToEnd, MouthOpenWithTheDragOptionAndDwellingPicksUpCarries
     EXPECT_TRUE(QTest::qWaitFor([&] { return !left.isDown(); }, patientMs(1000)));
 }
 
+// Dwell clicking with Drag chosen, the mouth on the left button. The pointer comes to rest as
+// the mouth opens, and the dwell's countdown closes while the opening is under way, before its
+// minimum: the one pick-up is the opening's, at its minimum, and it stays held. The dwell alone
+// would pick up as its countdown closes, and a dwell and an opening that both acted would pick
+// up and drop at once.
+TEST(FacialGesturesEndToEnd, ACountdownClosingDuringAnOpeningLeavesTheOpeningsOnePickUp)
+{
+    DesktopView desktop;
+    ASSERT_TRUE(desktop.isOpen());
+    const int dwellMs = 500, minimumMs = 2000;
+    ProgramRun program({{ACTIVATE_MOUTHOPEN_DETECTION, 1},
+                        {FEMAP_INDEX_MOUTHOPEN, 1},
+                        {MOUTHOPEN_THRESHOLD, 10},
+                        {MOUTHOPEN_MINDUR, minimumMs},
+                        {CLICK_OPTION_DRAG_MODE, 1},
+                        {DWELL_CLICK_TIME, dwellMs},
+                        {DWELL_ZONE_SIZE, 20},
+                        {ACTIVATE_MMM_DETECTION, 0},
+                        {SHOW_CLICK_OPTIONS, 0}});
+    const cv::Mat photo =
+        fittedFacePhoto(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"));
+    ASSERT_FALSE(photo.empty());
+    const FaceShape face = fitLandmarks(photo);
+    ASSERT_TRUE(face.isComplete());
+    // One opening of 4 s after the calibration (over by about 15 s of the clip).
+    const double opens = 18.0, openS = 4.0, passS = 26.0;
+    ASSERT_TRUE(writeClip(program.clipPath(), int(passS * kFps), [&](int i) {
+        const double t = i / kFps;
+        const double open = std::clamp(std::min(t - opens, opens + openS - t) / 0.13, 0.0, 1.0);
+        return shutMouth(photo, face, 1.0 - open);
+    }));
+
+    const QRect mainWindow = program.start(desktop);
+    ASSERT_FALSE(mainWindow.isNull());
+    LeftButtonWatch left;
+    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
+    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
+    ASSERT_LT(program.clip.seconds(), opens - 1.0) << program.clip.describe();
+    const QPoint rest(400, mainWindow.top() > 400 ? 150 : mainWindow.bottom() + 150);
+    ASSERT_FALSE(mainWindow.adjusted(-60, -60, 60, 60).contains(rest))
+        << desktop.describe().toStdString();
+    const auto seen = [&] {
+        return left.events().join(' ').toStdString() + "; " + program.clip.describe();
+    };
+
+    // As the mouth opens the pointer comes to rest: the countdown runs 0.2 + 0.5 s, the opening
+    // reaches its minimum 2 s after it began.
+    ASSERT_TRUE(program.clip.waitUntilPlayed(opens + 0.05)) << seen();
+    QElapsedTimer sinceRest;
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(rest.x()), QString::number(rest.y())}));
+    sinceRest.start();
+    qint64 downMs = -1;
+    ASSERT_TRUE(program.clip.waitFor(
+        [&] {
+            if (downMs < 0 && !left.events().isEmpty())
+                downMs = sinceRest.elapsed();
+            return downMs >= 0;
+        },
+        opens + openS))
+        << seen();
+    // Picked up at the opening's minimum, not as the countdown closed.
+    EXPECT_GE(downMs, (dwellMs + 200 + minimumMs) / 2) << seen();
+    std::printf("picked up %lld ms after the pointer came to rest\n", (long long)downMs);
+    // Held through the rest of the opening and three seconds of rest after it.
+    ASSERT_TRUE(program.clip.waitUntilPlayed(opens + openS + 3.0)) << seen();
+    EXPECT_EQ(left.events().join(' ').toStdString(), "down") << seen();
+    EXPECT_TRUE(left.isDown());
+    screenshot("countdown-during-opening-picked-up-once");
+
+    EXPECT_TRUE(program.quit(desktop, mainWindow));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !left.isDown(); }, patientMs(1000)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
