@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QKeySequence>
+#include <QLayout>
 #include <QSettings>
 #include <QWidget>
 
@@ -109,19 +110,33 @@ QString geometryScaleKey(QWidget *widget)
     return widget->objectName() + "/geometryScale";
 }
 
-// The frame's top-left corner that the toolkit's saved geometry holds (its first rectangle);
-// null when the data is not of that form.
-QPoint savedFrameTopLeft(const QByteArray &geometry)
+// What the toolkit's saved geometry holds: the frame and the client area when it was saved.
+struct SavedPlace
+{
+    QRect frame;
+    QRect client;
+    bool maximised = false;
+    bool fullScreen = false;
+};
+
+// Null rectangles when the data is not of the toolkit's form.
+SavedPlace savedPlace(const QByteArray &geometry)
 {
     QDataStream stream(geometry);
     stream.setVersion(QDataStream::Qt_4_0);
     quint32 magic = 0;
     quint16 major = 0, minor = 0;
-    QRect frame;
-    stream >> magic >> major >> minor >> frame;
+    qint32 screen = 0, screenWidth = 0;
+    quint8 maximised = 0, fullScreen = 0;
+    SavedPlace saved;
+    QRect normal;
+    stream >> magic >> major >> minor >> saved.frame >> normal >> screen >> maximised >>
+        fullScreen >> screenWidth >> saved.client;
     if (stream.status() != QDataStream::Ok || magic != 0x1D9D0CB || major != 3)
         return {};
-    return frame.topLeft();
+    saved.maximised = maximised != 0;
+    saved.fullScreen = fullScreen != 0;
+    return saved;
 }
 
 } // namespace
@@ -313,10 +328,10 @@ void FacialDetectionApp::writeSetting(const QString &key, const QVariant &value)
     syncAndReport(file);
 }
 
-void FacialDetectionApp::restoreWidgetGeometry(QWidget *widget)
+FacialDetectionApp::RestoredPlace FacialDetectionApp::restoreWidgetGeometry(QWidget *widget)
 {
     if (!widget)
-        return;
+        return RestoredPlace::NoneSaved;
     QByteArray geometry;
     double savedScale = 0;
     {
@@ -325,18 +340,31 @@ void FacialDetectionApp::restoreWidgetGeometry(QWidget *widget)
         geometry = file.value(geometryKey(widget)).toByteArray();
         savedScale = file.value(geometryScaleKey(widget)).toDouble();
     }
-    if (geometry.isEmpty() || !widget->restoreGeometry(geometry))
-        return;
+    if (geometry.isEmpty())
+        return RestoredPlace::NoneSaved;
+    // The least size its content needs, which the window takes when it is first shown, in
+    // force before the restore: a saved size below it is seen here as a place that no longer
+    // fits.
+    if (QLayout *layout = widget->layout())
+        layout->activate();
+    if (!widget->restoreGeometry(geometry))
+        return RestoredPlace::NoneSaved;
     // Saved at another scale, the place is where it was on the screen, not where the same
     // logical numbers point now (mid-screen or past an edge); the size stays, in logical
     // pixels, what the window's content needs.
     const double scale = platform::pointerScreens().devicePixelRatio();
-    const QPoint saved = savedFrameTopLeft(geometry);
-    if (savedScale > 0 && !qFuzzyCompare(savedScale, scale) && !saved.isNull())
-        widget->move(
-            QPoint(int(saved.x() * savedScale / scale), int(saved.y() * savedScale / scale)));
+    const bool sameScale = savedScale <= 0 || qFuzzyCompare(savedScale, scale);
+    const SavedPlace saved = savedPlace(geometry);
+    if (!sameScale && !saved.frame.isNull())
+        widget->move(QPoint(int(saved.frame.x() * savedScale / scale),
+                            int(saved.frame.y() * savedScale / scale)));
     // A place that does not fit the screen as it is now is fitted, not restored as it was.
     fitToWorkArea(widget);
+    if (!sameScale || saved.client.isNull())
+        return RestoredPlace::Changed;
+    if (saved.maximised || saved.fullScreen || widget->geometry() == saved.client)
+        return RestoredPlace::AsSaved;
+    return RestoredPlace::Changed;
 }
 
 void FacialDetectionApp::saveWidgetGeometry(QWidget *widget)

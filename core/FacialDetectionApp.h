@@ -55,7 +55,17 @@ public:
     void loadAllSettings();
     QVariant readSettingWithDefault(const QString &key, const QVariant &defaultValue);
     void writeSetting(const QString &key, const QVariant &value);
-    void restoreWidgetGeometry(QWidget *widget);
+    // How a window's saved place came back: not at all (none saved), as it was saved, or
+    // changed: saved at another scale, or no longer fitting (smaller than the window's content
+    // needs now, saved on a larger screen).
+    enum class RestoredPlace
+    {
+        NoneSaved,
+        AsSaved,
+        Changed
+    };
+    // Restores the window's place from the settings file, fitted to the work area.
+    RestoredPlace restoreWidgetGeometry(QWidget *widget);
     void saveWidgetGeometry(QWidget *widget);
 
     // --- Flags shared with the click engine (plain reads and writes from both threads). ---

@@ -64,13 +64,10 @@ void store(const char *key, const QVariant &value)
         application->setSetting(QString::fromLatin1(key), value);
 }
 
-// Shows a window far off the screen and lets the window manager frame it, so that its frame is
-// known before it is placed. A window manager frames a window in its own time after it is
-// mapped; without one there is no frame to wait for.
-void showParked(QWidget *window)
+// Lets the window manager frame a shown window, so that its frame is known. A window manager
+// frames a window in its own time after it is mapped; without one there is no frame to wait for.
+void waitForFrame(QWidget *window)
 {
-    window->move(-1000, -1000);
-    window->show();
     QCoreApplication::processEvents();
     QElapsedTimer waited;
     waited.start();
@@ -78,6 +75,14 @@ void showParked(QWidget *window)
         QThread::msleep(5);
         QCoreApplication::processEvents();
     }
+}
+
+// Shows a window far off the screen, framed, so that its frame is known before it is placed.
+void showParked(QWidget *window)
+{
+    window->move(-1000, -1000);
+    window->show();
+    waitForFrame(window);
 }
 
 QRect primaryScreen()
@@ -147,12 +152,23 @@ MainWindow::MainWindow(QWidget *parent)
     setUpNotifiers(tracker);
 
     if (application) {
-        application->restoreWidgetGeometry(this);
-        application->restoreWidgetGeometry(&settings.clickOptionsWindow);
-        application->restoreWidgetGeometry(&settings.clickPause);
+        bool changed = false;
+        for (QWidget *window :
+             {static_cast<QWidget *>(this), static_cast<QWidget *>(&settings.clickOptionsWindow),
+              static_cast<QWidget *>(&settings.clickPause)})
+            if (application->restoreWidgetGeometry(window) ==
+                FacialDetectionApp::RestoredPlace::Changed)
+                changed = true;
         if (intSetting(FIRST_RUN_EVER) != 0) {
-            placeWindowsForFirstRun();
+            placeWindowsAsOnFirstRun(true);
             store(FIRST_RUN_EVER, 0);
+        } else if (changed && coversAClickWindow()) {
+            // A place that no longer fits (the window grown to what its content needs at this
+            // scale, a smaller screen, another scale) may bring the main window and a click
+            // window over each other's buttons, where a dwell would click the wrong one: they
+            // are placed again as on the first run. Places restored as they were saved stay,
+            // over each other too: the user put them so.
+            placeWindowsAsOnFirstRun(false);
         }
     }
 
@@ -224,11 +240,39 @@ void MainWindow::setUpNotifiers(QTracker *tracker)
             &StateNotifier::OnSN_UpdateScrollParams);
 }
 
+// Whether the main window, where it was restored, and the click window shown with it overlap:
+// the one above would cover the other's buttons. A maximised or full-screen main window covers
+// the others by the user's choice.
+bool MainWindow::coversAClickWindow()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return false;
+    for (QWidget *shown : {static_cast<QWidget *>(&settings.clickOptionsWindow),
+                           static_cast<QWidget *>(&settings.clickPause)}) {
+        if (!shown->isVisible())
+            continue;
+        waitForFrame(shown);
+        // The window manager frames every window alike: the click window's frame tells the
+        // main window's, not framed before it is shown. That frame will stand around the
+        // client area where a restore put it, or itself where a move put it: only the part
+        // both hold counts, so that windows placed edge to edge do not count as overlapping.
+        const QRect frame = shown->frameGeometry();
+        const QPoint border = shown->geometry().topLeft() - frame.topLeft();
+        const QRect main(pos(),
+                         frame.size() - shown->size() + size() - QSize(border.x(), border.y()));
+        if (main.intersects(frame))
+            return true;
+    }
+    return false;
+}
+
 // The click-options window stands at the right edge of the work area and the main window
 // directly left of it, both centred vertically; the settings window waits minimised at the left
 // edge, and the click-pause window hidden at the bottom right. Each of them with its whole frame
-// (the window manager's borders and title bar) inside the work area.
-void MainWindow::placeWindowsForFirstRun()
+// (the window manager's borders and title bar) inside the work area. Placed again on a later
+// run, the settings window keeps its own place and each click window stays shown or hidden as
+// the settings have it.
+void MainWindow::placeWindowsAsOnFirstRun(bool firstRun)
 {
     const QRect screen = primaryScreen();
     const int screenHeight = screen.height();
@@ -242,8 +286,12 @@ void MainWindow::placeWindowsForFirstRun()
         return qMax(workArea.y(), qMin(top, workArea.y() + workArea.height() - frameHeight));
     };
 
-    // Shown off screen first, so that its frame is known before it is placed.
     ClickOptionsWindow &options = settings.clickOptionsWindow;
+    ClickPause &pause = settings.clickPause;
+    const bool optionsShown = firstRun || options.isVisible();
+    const bool pauseShown = !firstRun && pause.isVisible();
+
+    // Shown off screen first, so that its frame is known before it is placed.
     options.adjustSize();
     showParked(&options);
     // The window manager frames every window alike: the palette's frame tells the others'.
@@ -275,7 +323,7 @@ void MainWindow::placeWindowsForFirstRun()
     options.resize(optionsSize);
     options.move(optionsAt);
     placedOnPurpose(&options);
-    options.show();
+    options.setVisible(optionsShown);
 
     // As designed where the room left of the palette and the work area allow.
     adjustSize();
@@ -293,23 +341,25 @@ void MainWindow::placeWindowsForFirstRun()
          centredTop(designed.height(), designed.height() + decoration.height()));
     show();
 
-    settings.adjustSize();
-    showParked(&settings);
-    // Wide enough for every page, where there is room left of the palette.
-    settings.fitToPages(optionsAt.x() - workArea.x() - decoration.width(), true);
-    settings.move(workArea.x(),
-                  centredTop(settings.height(), settings.height() + decoration.height()));
-    placedOnPurpose(&settings);
-    settings.showMinimized();
+    if (firstRun) {
+        settings.adjustSize();
+        showParked(&settings);
+        // Wide enough for every page, where there is room left of the palette.
+        settings.fitToPages(optionsAt.x() - workArea.x() - decoration.width(), true);
+        settings.move(workArea.x(),
+                      centredTop(settings.height(), settings.height() + decoration.height()));
+        placedOnPurpose(&settings);
+        settings.showMinimized();
+    }
 
     // As wide and as high as the click-options window is wide, its frame on the bottom of the
     // work area: where a panel sits, the window stands above it.
-    ClickPause &pause = settings.clickPause;
     pause.resize(optionsFrameWidth, optionsFrameWidth);
     showParked(&pause);
     pause.move(rightEdge - pause.frameGeometry().width(),
                workArea.y() + workArea.height() - pause.frameGeometry().height());
-    pause.hide();
+    placedOnPurpose(&pause);
+    pause.setVisible(pauseShown);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -50,7 +50,8 @@ protected:
 private:
     void connectTracker(QTracker *tracker);
     void setUpNotifiers(QTracker *tracker);
-    void placeWindowsForFirstRun();
+    bool coversAClickWindow();
+    void placeWindowsAsOnFirstRun(bool firstRun);
 
     void onAppSettingsChanged();
     void onFaceClickClicked(bool checked);

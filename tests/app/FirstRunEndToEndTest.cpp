@@ -1,8 +1,8 @@
 // The program's first run on a desktop of the test's own, answered from the keyboard as a user
 // would: on a screen scaled by 2 (Xft.dpi 192) or by 1.5 (144) every window and the calibration
-// heading stand inside the screen; the palette's frame stays on the screen when the palette is
-// grown at the right edge; a choice made in the camera dialog survives the reset of all settings
-// that follows it.
+// heading stand inside the screen, and the main window stays clear of the palette after a restart;
+// the palette's frame stays on the screen when the palette is grown at the right edge; a choice
+// made in the camera dialog survives the reset of all settings that follows it.
 
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
@@ -132,12 +132,14 @@ protected:
 class ScaledFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>
 {};
 
-TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreen)
+TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApartAfterARestart)
 {
     ASSERT_TRUE(desktop.isOpen());
     const int dpi = GetParam();
     const QString shot = QStringLiteral("dpi%1-").arg(dpi);
     ASSERT_TRUE(setFontResolution(dpi));
+    QProcess compositor;
+    startCompositorIfAsked(compositor);
     ProgramRun program({{FIRST_RUN_EVER, 1}});
     writeClip(program);
     ASSERT_TRUE(launch(program));
@@ -178,8 +180,39 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreen)
         << describe(settings) << " beside the palette at " << describe(palette);
     screenshot(qPrintable(shot + "3-settings"));
     xdotool({"search", "--name", "^Settings$", "windowminimize", "--sync"});
-
     EXPECT_TRUE(program.quit(desktop, main));
+
+    // Started again from the places the quit saved: the main window, made at its first run
+    // narrower than its content asks for so that it fits beside the palette, stays clear of it.
+    ASSERT_FALSE(program.start(desktop).isNull());
+    const unsigned long mainId = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
+    const unsigned long paletteId = desktop.windowIds("Click Opts").value(0);
+    ASSERT_NE(mainId, 0u);
+    ASSERT_NE(paletteId, 0u);
+    // Apart for a whole second: the window manager's framing and the program's fitting of
+    // each window have had their turn.
+    QRect mainFrame, paletteFrame;
+    QElapsedTimer apart;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            mainFrame = desktop.frameOf(mainId);
+            paletteFrame = desktop.frameOf(paletteId);
+            if (!Screen.contains(mainFrame) || !Screen.contains(paletteFrame) ||
+                mainFrame.intersects(paletteFrame)) {
+                apart.invalidate();
+                return false;
+            }
+            if (!apart.isValid())
+                apart.start();
+            return apart.elapsed() >= 1000;
+        },
+        patientMs(10000)))
+        << "after a restart the main window's frame " << describe(mainFrame) << " (covered by "
+        << desktop.coveredBy(mainId).join(", ").toStdString() << "), the palette's "
+        << describe(paletteFrame) << " (covered by "
+        << desktop.coveredBy(paletteId).join(", ").toStdString() << ")";
+    screenshot(qPrintable(shot + "4-restarted"));
+    EXPECT_TRUE(program.quit(desktop, QRect()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledFirstRun, ::testing::Values(192, 144),

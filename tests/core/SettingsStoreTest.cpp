@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -236,13 +237,23 @@ TEST_F(SettingsStore, GeometrySurvivesAndAnUnsavedWidgetKeepsItsOwn)
 
     QWidget restored;
     restored.setObjectName(QStringLiteral("SavedWindow"));
-    app()->restoreWidgetGeometry(&restored);
+    EXPECT_EQ(app()->restoreWidgetGeometry(&restored), FacialDetectionApp::RestoredPlace::AsSaved);
     EXPECT_EQ(restored.size(), QSize(300, 200));
+
+    // Its content needs more room now than it was saved with: it takes that room (as it would
+    // when first shown), and its place counts as changed.
+    QWidget grown;
+    grown.setObjectName(QStringLiteral("SavedWindow"));
+    auto *content = new QWidget;
+    content->setMinimumSize(400, 100);
+    (new QVBoxLayout(&grown))->addWidget(content);
+    EXPECT_EQ(app()->restoreWidgetGeometry(&grown), FacialDetectionApp::RestoredPlace::Changed);
+    EXPECT_GE(grown.width(), 400);
 
     QWidget never;
     never.setObjectName(QStringLiteral("NeverSaved"));
     never.resize(321, 123);
-    app()->restoreWidgetGeometry(&never);
+    EXPECT_EQ(app()->restoreWidgetGeometry(&never), FacialDetectionApp::RestoredPlace::NoneSaved);
     EXPECT_EQ(never.size(), QSize(321, 123));
 }
 

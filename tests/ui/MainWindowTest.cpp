@@ -547,10 +547,12 @@ TEST_F(MainWindowTest, TheFirstRunPlacesTheWindowsOnThePrimaryScreen)
     auto later = makeWindow();
     EXPECT_EQ(later->geometry(), QRect(110, 60, 1000, 500));
 
-    // A place that does not fit the screen as it is now is fitted, not restored as it was.
+    // A place that does not fit the screen as it is now is fitted, not restored as it was
+    // (with no click window shown that it could come over).
     later->setGeometry(QRect(10, 900, 1000, 500));
     app()->saveWidgetGeometry(later.get());
     later.reset();
+    app()->setSetting(SHOW_CLICK_OPTIONS, 0);
     auto fitted = makeWindow();
     EXPECT_TRUE(QRect(100, 50, 1280, 994).contains(fitted->frameGeometry()))
         << fitted->frameGeometry().x() << "," << fitted->frameGeometry().y();
@@ -619,7 +621,7 @@ TEST_F(MainWindowTest, TheFirstRunShowsEverySettingsPageWithoutAHorizontalScroll
     EXPECT_LE(settings.frameGeometry().right(), settings.clickOptionsWindow.frameGeometry().left());
 }
 
-TEST_F(MainWindowTest, OnAScreenScaledByTwoTheFirstRunKeepsEveryWindowInTheWorkArea)
+TEST_F(MainWindowTest, OnAScreenScaledByTwoEveryWindowKeepsToTheWorkAreaAndAfterARestartApart)
 {
     // 1920 x 1080 desktop pixels at a ratio of 2, less a panel.
     app()->setSetting(FIRST_RUN_EVER, 1);
@@ -638,23 +640,74 @@ TEST_F(MainWindowTest, OnAScreenScaledByTwoTheFirstRunKeepsEveryWindowInTheWorkA
         EXPECT_LE(w->minimumHeight(), area.height()) << w->objectName().toStdString();
     }
     EXPECT_LE(window->geometry().right(), settings.clickOptionsWindow.geometry().left());
+
+    // Beside the palette the main window is narrower than its content asks for; saved so at
+    // the quit and restored at the next start, it is placed beside the palette again, not
+    // grown over it.
+    const int narrowed = window->width();
+    for (QWidget *w : {static_cast<QWidget *>(window.get()),
+                       static_cast<QWidget *>(&settings.clickOptionsWindow),
+                       static_cast<QWidget *>(&settings.clickPause)})
+        app()->saveWidgetGeometry(w);
+    window.reset();
+    auto next = makeWindow();
+    next->show();
+    QCoreApplication::processEvents();
+    const ClickOptionsWindow &options = next->settingsWindow().clickOptionsWindow;
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_FALSE(next->frameGeometry().intersects(options.frameGeometry()))
+        << next->width() << " wide at " << next->x() << " beside the palette at " << options.x();
+    EXPECT_EQ(next->width(), narrowed);
 }
 
-TEST_F(MainWindowTest, APlaceSavedAtAnotherScaleIsKeptWhereItWasOnTheScreen)
+TEST_F(MainWindowTest, APlaceSavedAtAnotherScaleIsKeptWhereItWasOnTheScreenUnlessItCoversThePalette)
 {
     platform::recordingPointerScreens().setScreens(QRect(0, 0, 1920, 1080));
     platform::recordingProcess().setWorkArea(QRect(0, 0, 1920, 1080));
-    // Saved at a ratio of 2: (150, 100) then was (300, 200) on the screen.
+    // Saved at a ratio of 2: (150, 100) then was (300, 200) on the screen, the palette's
+    // (800, 100) was (1600, 200).
     platform::pointerScreens().setDevicePixelRatio(2);
+    QSize size;
     {
         auto window = makeWindow();
-        window->setGeometry(QRect(150, 100, 500, 300));
+        // No smaller than its content asks for: no user can make it so.
+        size = QSize(500, 300).expandedTo(window->minimumSizeHint());
+        window->setGeometry(QRect(QPoint(150, 100), size));
+        ClickOptionsWindow &options = window->settingsWindow().clickOptionsWindow;
+        options.move(800, 100);
         app()->saveWidgetGeometry(window.get());
+        app()->saveWidgetGeometry(&options);
     }
     platform::pointerScreens().setDevicePixelRatio(1);
-    auto later = makeWindow();
-    EXPECT_EQ(later->pos(), QPoint(300, 200));
-    EXPECT_EQ(later->size(), QSize(500, 300));
+    {
+        auto later = makeWindow();
+        EXPECT_EQ(later->pos(), QPoint(300, 200));
+        EXPECT_EQ(later->size(), size);
+        EXPECT_EQ(later->settingsWindow().clickOptionsWindow.pos(), QPoint(1600, 200));
+    }
+
+    // Placed by a first run at a ratio of 1, then restored at a ratio of 2 on a screen of
+    // twice as many desktop pixels: each place halves, each size stays, and the main window
+    // would reach over the palette beside it. Both are placed as by a first run instead.
+    app()->setSetting(FIRST_RUN_EVER, 1);
+    {
+        auto window = makeWindow();
+        SettingsWindow &settings = window->settingsWindow();
+        ASSERT_LT(window->frameGeometry().right(), settings.clickOptionsWindow.x());
+        for (QWidget *w : {static_cast<QWidget *>(window.get()),
+                           static_cast<QWidget *>(&settings.clickOptionsWindow),
+                           static_cast<QWidget *>(&settings.clickPause)})
+            app()->saveWidgetGeometry(w);
+    }
+    platform::recordingPointerScreens().setScreens(QRect(0, 0, 3840, 2160));
+    platform::recordingProcess().setWorkArea(QRect(0, 0, 3840, 2160));
+    platform::pointerScreens().setDevicePixelRatio(2);
+    auto again = makeWindow();
+    platform::pointerScreens().setDevicePixelRatio(1);
+    const ClickOptionsWindow &options = again->settingsWindow().clickOptionsWindow;
+    EXPECT_EQ(options.frameGeometry().right(), 1919);
+    EXPECT_LT(again->frameGeometry().right(), options.frameGeometry().left())
+        << again->width() << " wide at " << again->x() << " beside the palette at " << options.x();
 }
 
 // Runs the program's event loop until the quit that the window queued; -1 when none comes.
