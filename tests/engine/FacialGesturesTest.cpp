@@ -664,6 +664,67 @@ TEST_F(FacialGesture, OneRestMakesOneClickTheDwellsOrTheBlinks)
     }
 }
 
+// Dwell clicking with the slow blink on a key or on the freeze, which are no click at the
+// pointer: the dwell never clicks while the blink holds its action, wherever in the countdown
+// the blink acts, and clicks once after it; but a drag the dwell picked up is dropped on the
+// target while the blink holds (the freeze keeps the pointer there).
+TEST_F(FacialGesture, ABlinkOnAKeyOrTheFreezeHoldsOffTheDwellsClickButNotItsDrop)
+{
+    trackingParameters.DWELL_CLICK_TIME = 1000;
+    clickOptionState.CLICK_MODE = 1;
+    pointerSettings.CLICK_OPTION_LEFT_CLICK = 1;
+    const auto presses = [] { return int(buttonsAndKeys().count("button(left,down)")); };
+    bool clickedWhileHeld = false;
+    const auto step = [&](double eyes) {
+        const int before = presses();
+        const bool dragIdle = clickOptionState.dragState == 0;
+        blinkFrame(eyes);
+        procDwellClick();
+        if (presses() > before && dragIdle && (keyHeld() || pointerEngineState.pointerFrozen))
+            clickedWhileHeld = true;
+        if (clickOptionState.clickPerformed) {
+            clickOptionState.clickPerformed = 0;
+            clickOptionState.CLICK_OPTION_DRAG_MODE = 0;
+        }
+    };
+    const auto restAt = [&](int x, int y, int ms) {
+        setPointer(x, y);
+        for (int t = 0; t < ms; t += 20)
+            step(0.0);
+    };
+    for (int mapping : {7, 10}) {
+        SCOPED_TRACE(mapping == 7 ? "a key" : "the freeze");
+        trackingParameters.FEMAP_INDEX_SLOWBLINK = mapping;
+        // The eyes close so that the blink acts in the frames about the countdown's end.
+        for (int lead = -3; lead <= 3; ++lead) {
+            SCOPED_TRACE("acting " + std::to_string(lead) + " frames before the countdown ends");
+            clickOptionState.CLICK_OPTION_DRAG_MODE = 0;
+            restAt(100, 100, 100);
+            clearLogs();
+            clickedWhileHeld = false;
+            restAt(300, 300, 1020 + 20 * lead);
+            for (int t = 0; t < 400; t += 20)
+                step(100.0);
+            restAt(300, 300, 2500);
+            EXPECT_FALSE(clickedWhileHeld);
+            EXPECT_EQ(presses(), 1);
+        }
+        {
+            SCOPED_TRACE("a drag the dwell picked up, held at the target");
+            clickOptionState.CLICK_OPTION_DRAG_MODE = 1;
+            restAt(100, 100, 100);
+            restAt(300, 300, 1300);
+            restAt(600, 300, 100);
+            clearLogs();
+            for (int t = 0; t < 1600; t += 20)
+                step(100.0);
+            EXPECT_TRUE(buttonsAndKeys().contains("button(left,up)"));
+            step(0.0);
+            EXPECT_EQ(clickOptionState.dragState, 0);
+        }
+    }
+}
+
 // Pausing, calibrating, switching a gesture off or a real mouse taking over: a gesture
 // holding its key lets go and is idle afterwards, by the call or by a skipped frame.
 TEST_F(FacialGesture, InterruptionReleasesAndLeavesEachIdle)

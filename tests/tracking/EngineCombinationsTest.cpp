@@ -326,11 +326,11 @@ protected:
     }
     // The user began something that may click again where the last click was: a gesture, or
     // anything that starts gestures afresh (a setting, a pause, the face back, the camera...).
-    // A face takes the program a few frames to tell from its levels: a gesture counts as begun
-    // that much later.
-    // A gesture the face holds through such a step may begin again whenever the program is
-    // ready for it: until the face lets go of it, a click anywhere may be its new one.
-    static constexpr int kRecognitionMs = 200;
+    // A gesture counts as begun once the program can tell it from the face's levels (a mouth
+    // opened at once reads as opening only after some frames), and one the face holds through
+    // such a step may begin again whenever the program is ready for it: until the face lets go
+    // of it, a click anywhere may be its new one.
+    static constexpr int kRecognitionMs = 400;
     void userActs(int lagMs = 0)
     {
         begunMs = std::max(begunMs, now64() + lagMs);
@@ -602,14 +602,15 @@ protected:
         const bool dwellClicked = lastDwellClick.clicked && lastDwellClick.clickMs == now;
         if (dragChangedAt && dwellClicked && inZone(at, *dragChangedAt))
             fail("a dwell clicked where a gesture changed the drag before the pointer left");
-        if (dragChangedAt && !inZone(at, *dragChangedAt))
-            dragChangedAt.reset();
         if (changedAt && !dwellClicked) {
             note("a gesture changed the drag state to " +
                  std::to_string(clickOptionState.dragState) + " at " +
                  std::to_string(changedAt->x()) + "," + std::to_string(changedAt->y()));
             dragChangedAt = changedAt;
         }
+        // The dwell looks after the pass's move, also in the pass the gesture acted in.
+        if (dragChangedAt && !inZone(at, *dragChangedAt))
+            dragChangedAt.reset();
     }
     void passes(int n)
     {
@@ -713,10 +714,16 @@ protected:
             if (clickingPausedThroughout && !(i == 0 && leftDownOverOwnWindow))
                 fail(std::string("held while clicking is paused: ") + kInputNames[i] + ")");
         }
+        // A gesture stands aside on its next step: a pass without a frame is none (the camera's
+        // gap has limits of its own).
+        const bool gestureStep = !processingPausedThroughout && pose().camera;
         for (int o = 0; o < int(InputOwner::Count); ++o) {
             const InputOwner owner = InputOwner(o);
             int &strikes = unclaimed[size_t(o)];
-            strikes = ownerHolds(owner) && !gestureHoldsInput(owner) ? strikes + 1 : 0;
+            if (!ownerHolds(owner) || gestureHoldsInput(owner))
+                strikes = 0;
+            else if (gestureStep)
+                ++strikes;
             if (strikes >= 2)
                 fail("owner " + std::to_string(o) + " holds input its gesture does not hold");
         }
@@ -874,8 +881,8 @@ protected:
 
     // The head moves on and rests, and a gesture is timed to meet the dwell's countdown as it
     // closes: on a mouse button mostly, else on a key or the freeze. Now and then a recentring
-    // comes in the pass before the gesture acts, the head moving there and back a little; or a
-    // second gesture is made while the first holds its action.
+    // comes in the pass before the gesture acts, or a second gesture is made while the first
+    // holds its action.
     void gestureMeetsTheDwell()
     {
         note("a gesture meets the dwell");
@@ -883,14 +890,29 @@ protected:
             if (pose().*kGestures[k].level > 0)
                 gestureLevel(k, false);
         }
-        const int g = pick(kGestureCount);
+        const int variant = pick(4);
+        // After a recentring: a slow blink or a raise, which act in a frame of their own, on a
+        // mouse button, mostly picking a drag up, the head moving on through the pass they act
+        // in (slower than stops a gesture) and back in the next.
+        const bool recentring = variant == 0;
+        const int g = recentring ? (pick(2) ? 1 : 3) : pick(kGestureCount);
         const GestureOwner &gesture = kGestures[g];
-        const int mapping = pick(10);
-        setSetting(gesture.mapping, mapping < 6   ? 1 + mapping % 2
-                                    : mapping < 9 ? between(3, 8)
-                                                  : 10);
+        const int mapping = recentring ? pick(10) : pick(20);
+        if (mapping < 19)
+            setSetting(gesture.mapping, mapping < 10   ? 1 + mapping % 2
+                                        : mapping < 17 ? between(3, 8)
+                                                       : 10);
         if (chance(0.8))
             setSetting(gesture.active, 1);
+        cv::Point2d moving;
+        if (recentring) {
+            setSetting(MODE_FULL_FUNCTION, 1);
+            setSetting(MAX_MOTION_AT_SMILE_START, 40);
+            if (chance(0.7))
+                app()->setSetting(QString::fromLatin1(CLICK_OPTION_DRAG_MODE), 1);
+            const double angle = pick(16) * M_PI / 8, speed = between(8, 30);
+            moving = cv::Point2d(speed * std::cos(angle), speed * std::sin(angle));
+        }
         pose().face = true;
         const double angle = pick(16) * M_PI / 8;
         pose().velocity = cv::Point2d(25.0 * std::cos(angle), 25.0 * std::sin(angle));
@@ -900,26 +922,24 @@ protected:
         const int actsAfter = (minimum + 39) / 40;
         const int closes = (std::max(trackingParameters.DWELL_CLICK_TIME, 0) + 200 + 39) / 40;
         // The gesture reaches its minimum a few frames either side of the ring's close.
-        passes(std::max(1, closes - actsAfter + between(-2, 3)));
+        passes(std::max(1, closes - actsAfter + between(-1, 2)));
         gestureLevel(g, true);
         const int holdPasses = std::max(1, actsAfter + between(-2, 12));
-        const int variant = pick(4);
-        const int recentreAt = variant == 0 ? actsAfter + between(-1, 1) : -1;
+        const int recentreAt = recentring ? actsAfter + (pick(3) ? 0 : between(-1, 1)) : -1;
         const int secondAt = variant == 1 ? actsAfter + 1 : -1;
         for (int i = 0; i < holdPasses && failure.empty(); ++i) {
+            pose().velocity = i <= recentreAt       ? moving
+                              : i == recentreAt + 1 ? -moving
+                                                    : cv::Point2d();
             if (i == recentreAt) {
                 note("recentre");
                 tracker->recenterPointer();
-                const cv::Point2d v(between(-4, 4), between(-4, 4));
-                pose().velocity = v;
-                pass();
-                pose().velocity = -2.0 * v;
             }
             if (i == secondAt)
                 secondGesture(g);
             pass();
-            pose().velocity = {};
         }
+        pose().velocity = {};
         gestureLevel(g, false);
         passes(5 + pick(40));
     }
