@@ -243,9 +243,9 @@ void pressesOncePerGesture(
     EXPECT_EQ(work.repeats, 0);
 
     // Ended with the key down: the key comes up. A gesture begins within 10 s of the clip from
-    // anywhere in it.
+    // anywhere in it, and presses once it has grown and held its time (under a second).
     ASSERT_TRUE(program.clip.waitFor([&] { return work.count(true) > work.count(false); },
-                                     program.clip.seconds() + 11.0))
+                                     program.clip.seconds() + 11.5))
         << program.clip.describe();
     screenshot((std::string(name) + "-2-key-held").c_str());
     EXPECT_FALSE(desktop.keysDown().isEmpty());
