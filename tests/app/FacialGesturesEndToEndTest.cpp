@@ -243,9 +243,9 @@ void pressesOncePerGesture(
     EXPECT_EQ(work.repeats, 0);
 
     // Ended with the key down: the key comes up. A gesture begins within 10 s of the clip from
-    // anywhere in it.
+    // anywhere in it, and presses once it has grown and held its time (under a second).
     ASSERT_TRUE(program.clip.waitFor([&] { return work.count(true) > work.count(false); },
-                                     program.clip.seconds() + 11.0))
+                                     program.clip.seconds() + 11.5))
         << program.clip.describe();
     screenshot((std::string(name) + "-2-key-held").c_str());
     EXPECT_FALSE(desktop.keysDown().isEmpty());
@@ -352,21 +352,34 @@ TEST(FacialGesturesEndToEnd, EyebrowRaiseMappedToAKeyPressesAndReleasesItOncePer
 }
 
 // Dwell clicking with Drag chosen and locked, the mouth open on the left button: an opening
-// picks the drag up where a dwell counts and it stays held, a dwell elsewhere drops it, and
-// after an opening drops it no dwell clicks there. The test puts the pointer where the user
-// would have moved it (the real-mouse detection is off, so its moves are the user's head).
+// picks the drag up where a dwell counts and it stays held, a dwell elsewhere drops it, an
+// opening drops it as it closes and nothing clicks there after, and the program ended while it
+// holds one lets go. The test puts the pointer where the user would have moved it (the
+// real-mouse detection is off, so its moves are the user's head).
+//
+// Each check tells an opening's doing from a dwell's. An opening acts at its place in the clip;
+// a dwell clicks only once the pointer has rested its settling and countdown (4.2 s) of the
+// program's time, which is at most 4.5 s of the clip (the program takes at most its camera's 32
+// frames a second) and less on a busy machine. A pick-up by an opening comes sooner after the
+// pointer came to rest than any dwell could; the drop by an opening comes as it closes, later
+// in the clip than a dwell's there could.
 TEST(FacialGesturesEndToEnd, MouthOpenWithTheDragOptionAndDwellingPicksUpCarriesAndDrops)
 {
     DesktopView desktop;
     ASSERT_TRUE(desktop.isOpen());
     QProcess compositor;
     startCompositorIfAsked(compositor);
+    const int dwellMs = 4000;
+    // A dwell's click after the pointer came to rest: at the least in the program's time, at
+    // the most in the clip's.
+    const qint64 dwellAfterMs = dwellMs + 200;
+    const double dwellWithinS = dwellAfterMs / 1000.0 * 32.0 / kFps;
     ProgramRun program({{ACTIVATE_MOUTHOPEN_DETECTION, 1},
                         {FEMAP_INDEX_MOUTHOPEN, 1},
                         {MOUTHOPEN_THRESHOLD, 10},
                         {CLICK_OPTION_DRAG_MODE, 1},
                         {CLICK_OPTION_DRAG_MODE_LOCKED, 1},
-                        {DWELL_CLICK_TIME, 2000},
+                        {DWELL_CLICK_TIME, dwellMs},
                         {DWELL_ZONE_SIZE, 20},
                         {ACTIVATE_MMM_DETECTION, 0},
                         // Its window would sit where the pointer rests: a press there is a plain
@@ -377,14 +390,20 @@ TEST(FacialGesturesEndToEnd, MouthOpenWithTheDragOptionAndDwellingPicksUpCarries
     ASSERT_FALSE(photo.empty());
     const FaceShape face = fitLandmarks(photo);
     ASSERT_TRUE(face.isComplete());
-    // Two openings of 2 s in a pass of 31 s, both after the calibration (which ends by about
-    // 15 s of the clip, sooner where the machine plays it slower).
-    const double first = 17.0, second = 25.0, passS = 31.0;
+    // Three openings in a pass of 54 s, all after the calibration (which ends by about 15 s of
+    // the clip, 20 s with smile clicking, sooner where the machine plays it slower): two of 2 s
+    // that pick up, and one of 6 s that drops as it closes, later than a dwell begun with it
+    // could.
+    struct Opening
+    {
+        double from, to;
+    };
+    const Opening pickUpAtA{22.0, 24.0}, pickUpAtC{33.0, 35.0}, dropAtD{37.0, 43.0};
+    const double passS = 54.0;
     const auto open = [&](double t) {
         double level = 0.0;
-        for (double from : {first, second})
-            level =
-                std::max(level, std::clamp(std::min(t - from, from + 2.0 - t) / 0.13, 0.0, 1.0));
+        for (const Opening &o : {pickUpAtA, pickUpAtC, dropAtD})
+            level = std::max(level, std::clamp(std::min(t - o.from, o.to - t) / 0.13, 0.0, 1.0));
         return level;
     };
     ASSERT_TRUE(writeClip(program.clipPath(), int(passS * kFps),
@@ -396,53 +415,117 @@ TEST(FacialGesturesEndToEnd, MouthOpenWithTheDragOptionAndDwellingPicksUpCarries
     LeftButtonWatch left;
     ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
     ASSERT_TRUE(desktop.waitUntilGone(Overlay));
-    ASSERT_LT(program.clip.seconds(), first - 0.5) << program.clip.describe();
+    ASSERT_LT(program.clip.seconds(), pickUpAtA.from - 0.5) << program.clip.describe();
 
-    // Four places on the bare desktop, above or below the main window.
+    // Five places on the bare desktop, above or below the main window.
     const int y = mainWindow.top() > 400 ? 100 : mainWindow.bottom() + 100;
-    const QPoint a(300, y), b(300, y + 200), c(800, y), d(800, y + 200);
-    for (const QPoint &p : {a, b, c, d})
+    const QPoint a(300, y), b(300, y + 200), c(800, y), d(800, y + 200), e(1300, y + 100);
+    for (const QPoint &p : {a, b, c, d, e})
         ASSERT_FALSE(mainWindow.adjusted(-60, -60, 60, 60).contains(p))
             << desktop.describe().toStdString();
-    const auto moveTo = [](const QPoint &p) {
+
+    // The button's events as they come, each with where the clip stood and how long after the
+    // pointer's move before it.
+    struct Event
+    {
+        QString what;
+        double clipS;
+        // Since the pointer's last move before it.
+        qint64 sinceMoveMs;
+    };
+    QList<Event> seen;
+    QElapsedTimer wall;
+    wall.start();
+    // Taken before each move: no dwell there can click sooner than its time after it.
+    qint64 movedMs = 0;
+    const auto note = [&] {
+        const double clipS = program.clip.seconds();
+        const QStringList all = left.events();
+        for (int i = int(seen.size()); i < all.size(); ++i)
+            seen.push_back({all[i], clipS, wall.elapsed() - movedMs});
+        return int(seen.size());
+    };
+    const auto events = [&] {
+        note();
+        QStringList what;
+        for (const Event &event : seen)
+            what << event.what;
+        return what.join(' ').toStdString();
+    };
+    const auto moveTo = [&](const QPoint &p) {
+        note();
+        movedMs = wall.elapsed();
         return xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
     };
-    const auto events = [&] { return left.events().join(' ').toStdString(); };
-    const auto eventsBy = [&](int count, double clipS) {
-        return program.clip.waitFor([&] { return left.events().size() >= count; }, clipS);
+    const auto timeline = [&] {
+        note();
+        QString text;
+        for (const Event &event : seen)
+            text += QStringLiteral("%1 at %2 s of the clip, %3 s after the pointer's move; ")
+                        .arg(event.what)
+                        .arg(event.clipS, 0, 'f', 2)
+                        .arg(event.sinceMoveMs / 1000.0, 0, 'f', 2);
+        return text.toStdString() + program.clip.describe();
     };
-    const auto seen = [&] { return events() + "; " + program.clip.describe(); };
+    const auto eventsBy = [&](int count, double clipS) {
+        return program.clip.waitFor([&] { return note() >= count; }, clipS);
+    };
+    // Sooner after the pointer's move than a dwell's click could come.
+    const auto beforeADwell = [&](int event) { return seen[event].sinceMoveMs < dwellAfterMs; };
 
-    // The pointer rests at a, a dwell counts there, and the opening picks the drag up: it stays
-    // held through the rest after the opening (longer than a dwell).
-    ASSERT_TRUE(program.clip.waitUntilPlayed(first - 0.4)) << seen();
+    // The pointer rests at a, a dwell counts there, and the opening picks the drag up within its
+    // hold time: it stays held through the rest after the opening (longer than a dwell).
+    ASSERT_TRUE(program.clip.waitUntilPlayed(pickUpAtA.from - 0.4)) << timeline();
     ASSERT_TRUE(moveTo(a));
-    ASSERT_TRUE(eventsBy(1, first + 1.5)) << seen();
-    ASSERT_TRUE(program.clip.waitUntilPlayed(first + 5.0)) << seen();
-    EXPECT_EQ(events(), "down");
+    ASSERT_TRUE(eventsBy(1, pickUpAtA.from + 1.3)) << timeline();
+    EXPECT_TRUE(beforeADwell(0)) << "a dwell could have picked it up: " << timeline();
+    const double restedAtA = pickUpAtA.from - 0.4 + dwellWithinS + 0.5;
+    ASSERT_TRUE(program.clip.waitUntilPlayed(restedAtA)) << timeline();
+    EXPECT_EQ(events(), "down") << timeline();
     EXPECT_TRUE(left.isDown());
     screenshot("drag-1-held-where-picked-up");
-    // Carried to b and rested on: the dwell drops it there.
+    // Carried to b and rested on: a dwell drops it there (a frame or two after its time), before
+    // the next opening.
     ASSERT_TRUE(moveTo(b));
-    ASSERT_TRUE(eventsBy(2, second - 0.6)) << seen();
-    EXPECT_EQ(events(), "down up");
-    // At c the second opening picks it up again.
-    ASSERT_TRUE(program.clip.waitUntilPlayed(second - 0.4)) << seen();
+    ASSERT_TRUE(eventsBy(2, restedAtA + dwellWithinS + 0.5)) << timeline();
+    EXPECT_EQ(events(), "down up") << timeline();
+    EXPECT_FALSE(beforeADwell(1)) << "dropped sooner than a dwell: " << timeline();
+    // At c the second opening picks it up again, sooner than a dwell there could.
+    ASSERT_TRUE(program.clip.waitUntilPlayed(pickUpAtC.from - 0.4)) << timeline();
     ASSERT_TRUE(moveTo(c));
-    ASSERT_TRUE(eventsBy(3, second + 1.5)) << seen();
-    EXPECT_EQ(events(), "down up down");
-    // At d, in the next pass, the first opening readies the drop and drops as it closes, a
-    // dwell counting there meanwhile: nothing clicks there after.
-    ASSERT_TRUE(program.clip.waitUntilPlayed(passS + first - 0.4)) << seen();
+    ASSERT_TRUE(eventsBy(3, pickUpAtC.from + 1.3)) << timeline();
+    EXPECT_EQ(events(), "down up down") << timeline();
+    EXPECT_TRUE(beforeADwell(2)) << "a dwell could have picked it up: " << timeline();
+    // At d the long opening readies the drop, a dwell counting there meanwhile, and drops as it
+    // closes: later than a dwell begun with it could have dropped, and nothing clicks there
+    // after (longer than a dwell).
+    ASSERT_TRUE(program.clip.waitUntilPlayed(dropAtD.from - 0.4)) << timeline();
     ASSERT_TRUE(moveTo(d));
-    ASSERT_TRUE(eventsBy(4, passS + first + 2.5)) << seen();
-    ASSERT_TRUE(program.clip.waitUntilPlayed(passS + first + 5.0)) << seen();
-    EXPECT_EQ(events(), "down up down up");
+    ASSERT_GT(dropAtD.to - 0.5, dropAtD.from - 0.4 + dwellWithinS);
+    ASSERT_TRUE(eventsBy(4, dropAtD.to + 0.6)) << timeline();
+    EXPECT_EQ(events(), "down up down up") << timeline();
+    EXPECT_GE(seen[3].clipS, dropAtD.to - 0.5)
+        << "dropped before the opening closed: " << timeline();
+    const double restedAtD = dropAtD.to + dwellWithinS + 0.5;
+    ASSERT_TRUE(program.clip.waitUntilPlayed(restedAtD)) << timeline();
+    EXPECT_EQ(events(), "down up down up") << timeline();
     EXPECT_FALSE(left.isDown());
     screenshot("drag-2-dropped-and-nothing-after");
+    // At e a dwell picks it up, within the pass.
+    ASSERT_TRUE(moveTo(e));
+    ASSERT_LT(restedAtD + dwellWithinS + 0.5, passS);
+    ASSERT_TRUE(eventsBy(5, restedAtD + dwellWithinS + 0.5)) << timeline();
+    EXPECT_EQ(events(), "down up down up down") << timeline();
+    ASSERT_TRUE(left.isDown());
 
-    EXPECT_TRUE(program.quit(desktop, mainWindow));
+    // Ended as a logout ends it, the pointer still where the dwell picked up (nothing else
+    // lets go there meanwhile): the program lets go of the drag it holds.
+    program.process.terminate();
+    ASSERT_TRUE(program.waitForEnd());
+    EXPECT_EQ(program.process.exitCode(), 0);
+    // Let go of by the program, or by its guardian a moment after the end.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !left.isDown(); }, patientMs(1000)));
+    EXPECT_EQ(events(), "down up down up down up") << timeline();
 }
 
 // Dwell clicking with Drag chosen, the mouth on the left button. The pointer comes to rest as

@@ -316,6 +316,10 @@ TEST(SignalEndEndToEnd, SigtermEndsAsExitDoesWithoutTheQuestion)
     ASSERT_TRUE(writeStillClip(program));
     ASSERT_FALSE(program.start(desktop).isNull());
     ASSERT_FALSE(placesSaved(program));
+    // Running with the choices the end puts back.
+    ASSERT_EQ(program.setting(CLICK_OPTION_DRAG_MODE).toInt(), 1);
+    ASSERT_EQ(program.setting(CLICK_OPTION_DRAG_MODE_LOCKED).toInt(), 1);
+    ASSERT_EQ(program.setting(CLICK_OPTION_CLICKING_ACTIVE).toInt(), 0);
 
     program.process.terminate(); // SIGTERM, as a logout sends it
     ASSERT_TRUE(program.waitForEnd());

@@ -26,6 +26,9 @@ LeftButtonWatch::~LeftButtonWatch()
 
 QStringList LeftButtonWatch::events()
 {
+    // A round trip: what the server did before it answers is in the queue.
+    if (dpy)
+        XSync(dpy, False);
     while (dpy && XPending(dpy)) {
         XEvent e;
         XNextEvent(dpy, &e);

@@ -14,7 +14,7 @@ public:
     LeftButtonWatch(const LeftButtonWatch &) = delete;
     LeftButtonWatch &operator=(const LeftButtonWatch &) = delete;
 
-    // The events so far, "down" and "up".
+    // The events so far, "down" and "up": all the server made before this call.
     QStringList events();
     bool isDown();
 

@@ -6,6 +6,7 @@
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
 #include "tests/support/Patience.h"
+#include "tests/support/TestTimeLimit.h"
 #include "ui/ReadyToStartForm.h"
 
 #include <QDir>
@@ -50,7 +51,9 @@ ProgramRun::~ProgramRun()
 {
     if (process.state() != QProcess::NotRunning) {
         process.terminate();
-        if (!process.waitForFinished(patientMs(30000))) {
+        // Killed while CTest's limit leaves time for the desktop's own end.
+        const qint64 leftMs = TestTimeLimit::msLeft() - patientMs(5000);
+        if (!process.waitForFinished(int(std::clamp<qint64>(leftMs, 1000, patientMs(30000))))) {
             process.kill();
             process.waitForFinished();
         }
@@ -87,6 +90,9 @@ QRect ProgramRun::start(DesktopView &desktop, const std::function<void(const QRe
     env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
     env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
     env.insert("TOVRA_CAMERA_FILE", clipPath());
+    // How far it has played the clip; the last run's lines are not this one's.
+    QFile::remove(frameTimingPath());
+    env.insert("TOVRA_FRAME_TIMING", frameTimingPath());
     env.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(env);
     // Kept in a file, not a pipe: the program never waits on a test that is busy elsewhere.
@@ -132,8 +138,8 @@ bool ProgramRun::answerQuestion(DesktopView &desktop, const QString &key)
     // Off every window, where a dwell click changes nothing.
     desktop.parkPointer();
     unsigned long shownQuestion = 0;
-    const bool shown = QTest::qWaitFor(
-        [&] { return (shownQuestion = question(desktop)) != 0; }, patientMs(60000));
+    const bool shown =
+        QTest::qWaitFor([&] { return (shownQuestion = question(desktop)) != 0; }, patientMs(60000));
     if (!shown) {
         ADD_FAILURE() << "no question over the main window; " << desktop.describe().toStdString();
         return false;

@@ -29,13 +29,16 @@ public:
     // run, no dwell click landing while the test uses the mouse (a dwell needs ten seconds
     // without a pixel of motion); then `settings` over them.
     explicit ProgramRun(const QList<QPair<QString, QVariant>> &settings = {});
-    // A program still running is ended (SIGTERM, as a logout would).
+    // A program still running is ended (SIGTERM, as a logout would; killed when it does not
+    // end before the test's time limit draws near).
     ~ProgramRun();
     ProgramRun(const ProgramRun &) = delete;
     ProgramRun &operator=(const ProgramRun &) = delete;
 
     // Where the clip for the file camera goes; written before start().
     QString clipPath() const { return home.filePath(QStringLiteral("clip.avi")); }
+    // Where the program writes a line per frame it processed (TOVRA_FRAME_TIMING).
+    QString frameTimingPath() const { return home.filePath(QStringLiteral("frames.txt")); }
     QString settingsFile() const;
     // A setting as the program's file holds it now.
     QVariant setting(const char *key) const;
@@ -70,6 +73,6 @@ private:
 
 public:
     // How far the program has played the clip: the clip's events are waited for by it. Declared
-    // last: it is made from `process` and from `home`'s clip path.
-    ClipProgress clip{process, clipPath()};
+    // last: it is made from `process` and from `home`'s frame timing path.
+    ClipProgress clip{process, frameTimingPath()};
 };

@@ -139,8 +139,8 @@ TEST(SmileEndToEnd, EachSmilePressesAndReleasesItsKeyOnceAndQuittingMidSmileRele
 }
 
 // A user whose face smiles a little at rest, sitting still: past the calibration nothing is
-// pressed, however long the face rests.
-TEST(SmileEndToEnd, AStillFaceThatSmilesAtRestPressesNothing)
+// pressed, however long the face rests, until the face smiles.
+TEST(SmileEndToEnd, AStillFaceThatSmilesAtRestPressesNothingUntilItSmiles)
 {
     DesktopView desktop;
     ASSERT_TRUE(desktop.isOpen());
@@ -149,18 +149,27 @@ TEST(SmileEndToEnd, AStillFaceThatSmilesAtRestPressesNothing)
                         {CLICK_MODE, 0},
                         {FEMAP_INDEX_SMILE, 3},
                         {SHOW_CLICK_OPTIONS, 0}});
-    // The photo's own smile, with its teeth apart, and nothing else.
+    // The photo's own smile, with its teeth apart, and nothing else until 50 s; then two
+    // smiles as those of the test above, 4 s apart.
+    const double restS = 50.0;
     ASSERT_TRUE(writeSmileClip(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"),
-                               program.clipPath(), 30 * 30, [](double) { return 0.0; }));
+                               program.clipPath(), 58 * 30,
+                               [&](double t) { return t < restS ? 0.0 : smileAt(t - 28.0); }));
     const QRect mainWindow = program.start(desktop);
     ASSERT_FALSE(mainWindow.isNull());
     WorkWindow work;
     work.takeFocus();
     ASSERT_TRUE(work.isActiveWindow());
-    // The calibration's twenty seconds, then the clip's rest: past its fiftieth second.
-    ASSERT_TRUE(program.clip.waitUntilPlayed(50.0)) << program.clip.describe();
+    // The calibration's twenty seconds, then the clip's rest.
+    ASSERT_TRUE(program.clip.waitUntilPlayed(restS)) << program.clip.describe();
     EXPECT_EQ(work.presses, 0);
     EXPECT_FALSE(spaceIsDown());
+    // The smiles that follow, at 50.6 and 54.6 s, each gone 0.9 s later: Space pressed and let
+    // go (one smile may be missed, as above).
+    ASSERT_TRUE(program.clip.waitFor(
+        [&] { return work.releases >= 1 && work.releases == work.presses; }, 57.5))
+        << "presses " << work.presses << " releases " << work.releases << "; "
+        << program.clip.describe();
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }
 

@@ -7,7 +7,8 @@
 //
 // --camera=file opens the camera for real (TOVRA_CAMERA_FILE names the clip); --run-ms lets
 // the worker run that long before the end, counting previews and status images; --trace
-// prints the pointer, the engine state and the click count every 100 ms meanwhile;
+// prints the pointer, the engine state, the click count and whether the program holds the
+// left button every 100 ms meanwhile;
 // --stuck-worker gives the worker a call that never returns and presses the left button
 // again whenever the desktop shows it up (native back ends only), and ends once it pressed.
 
@@ -167,12 +168,13 @@ int main(int argc, char **argv)
                 lastTraceStep = running.elapsed() / 100;
                 QPoint at;
                 platform::pointerScreens().logicalPointerPosition(&at);
-                say(QString("TRACE %1 %2 %3 %4 %5")
+                say(QString("TRACE %1 %2 %3 %4 %5 %6")
                         .arg(running.elapsed())
                         .arg(at.x())
                         .arg(at.y())
                         .arg(pointerSettings.engineEnabled)
-                        .arg(app.clickCounter.load()));
+                        .arg(app.clickCounter.load())
+                        .arg(platform::inputSynthesis().isHeld(platform::MouseButton::Left)));
             }
             if (running.elapsed() < runMs || (stuckWorker && !stuckPressed))
                 return;

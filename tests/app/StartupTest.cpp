@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -397,9 +398,19 @@ TEST_F(Startup, ALongRunOnALoopingClipLeavesNothingHeldAndTheMouseAsItWas)
     XPointer pointer;
     ASSERT_TRUE(pointer.available());
     pointer.set(3, 1, 6);
-    // Three minutes of dwelling with the drag option locked on: presses and releases by turns.
-    const ProbeRun run = probe({"--camera=file", "--run-ms=180000", "--end=sigterm"}, true, clip);
+    // Three minutes of dwelling with the drag option locked on: presses and releases by turns,
+    // each drag held from one rest to the next. At least one is seen held for a second (ten
+    // trace steps; a click holds the button for microseconds); a busy machine may leave time
+    // for that one only.
+    const ProbeRun run =
+        probe({"--camera=file", "--run-ms=180000", "--end=sigterm", "--trace"}, true, clip);
     EXPECT_EQ(run.value("EXIT "), "0");
+    int heldFor = 0, longest = 0;
+    for (const QString &line : run.starting("TRACE ")) {
+        heldFor = line.split(' ').value(6) == "1" ? heldFor + 1 : 0;
+        longest = std::max(longest, heldFor);
+    }
+    EXPECT_GE(longest, 10) << "no drag picked up";
     EXPECT_EQ(run.value("HELD "), "0");
     EXPECT_EQ(pointer.awaited("3/1 threshold=6"), "3/1 threshold=6");
     EXPECT_EQ(pointer.buttonsDown(), 0u);
