@@ -79,7 +79,7 @@ bool ProgramRun::waitForEnd(int timeoutMs)
                            patientMs(timeoutMs));
 }
 
-QRect ProgramRun::start(DesktopView &desktop, const std::function<void(const QRect &)> &atReady)
+bool ProgramRun::launch()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
@@ -95,8 +95,15 @@ QRect ProgramRun::start(DesktopView &desktop, const std::function<void(const QRe
     process.start(qEnvironmentVariable("TOVRA_BIN_DIR") + "/TovraMouse", QStringList());
     if (!process.waitForStarted(patientMs(30000))) {
         ADD_FAILURE() << "the program did not start: " << process.errorString().toStdString();
-        return QRect();
+        return false;
     }
+    return true;
+}
+
+QRect ProgramRun::start(DesktopView &desktop, const std::function<void(const QRect &)> &atReady)
+{
+    if (!launch())
+        return QRect();
 
     // Enter goes to the window with the focus: the camera choice is given it first.
     if (!desktop.activate("Choose Camera"))
@@ -132,8 +139,8 @@ bool ProgramRun::answerQuestion(DesktopView &desktop, const QString &key)
     // Off every window, where a dwell click changes nothing.
     desktop.parkPointer();
     unsigned long shownQuestion = 0;
-    const bool shown = QTest::qWaitFor(
-        [&] { return (shownQuestion = question(desktop)) != 0; }, patientMs(60000));
+    const bool shown =
+        QTest::qWaitFor([&] { return (shownQuestion = question(desktop)) != 0; }, patientMs(60000));
     if (!shown) {
         ADD_FAILURE() << "no question over the main window; " << desktop.describe().toStdString();
         return false;
