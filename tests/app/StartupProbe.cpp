@@ -5,6 +5,9 @@
 //                 [--end=quit|sigterm|sigterm-twice] [--answer=TEXT]... [--save-as=PATH]
 //                 [--run-ms=N] [--trace] [--stuck-worker]
 //
+// Each --answer takes the next dialog: the button of that text, "save-as" (the file --save-as
+// names) or "sigterm" (a SIGTERM to the program while the dialog is open, as a logout).
+//
 // --camera=file opens the camera for real (TOVRA_CAMERA_FILE names the clip); --run-ms lets
 // the worker run that long before the end, counting previews and status images; --trace
 // prints the pointer, the engine state and the click count every 100 ms meanwhile;
@@ -130,9 +133,13 @@ int main(int argc, char **argv)
     hooks.applicationCreated = [&](FacialDetectionApp &app) {
         say("BEFORE " + describe(platform::mouseParameters().snapshot()));
         answerer = new DialogAnswerer(&app);
-        for (const QString &answer : answers)
-            answerer->enqueue(answer == "save-as" ? DialogAnswerer::chooseFile(saveAs)
-                                                  : DialogAnswerer::pressButton(answer));
+        for (const QString &answer : answers) {
+            if (answer == "sigterm")
+                answerer->enqueue([](QWidget *) { std::raise(SIGTERM); });
+            else
+                answerer->enqueue(answer == "save-as" ? DialogAnswerer::chooseFile(saveAs)
+                                                      : DialogAnswerer::pressButton(answer));
+        }
         QObject::connect(&app, &FacialDetectionApp::NeedAllSettingsReset, [&app] {
             say(QString("RESET mainWindowShown=%1 workerStarted=%2")
                     .arg(mainWindowVisible())
