@@ -128,6 +128,7 @@ int main(int argc, char **argv)
     int previews = 0;
     qint64 firstPreviewMs = -1, lastPreviewMs = -1;
     QStringList faceImages;
+    bool listeningToFaceImages = false;
     QElapsedTimer running;
     qint64 lastTraceStep = -1;
     hooks.applicationCreated = [&](FacialDetectionApp &app) {
@@ -145,10 +146,24 @@ int main(int argc, char **argv)
                     .arg(mainWindowVisible())
                     .arg(app.tracker && app.tracker->isStarted()));
         });
+        // The worker sends the face image only when it changes: it is listened to from before
+        // the worker's first pass (the ready question comes after the tracker is made and
+        // before the worker starts), which a busy machine may run before the watch's next tick.
+        const auto listenToFaceImages = [&] {
+            if (!app.tracker || listeningToFaceImages)
+                return;
+            listeningToFaceImages = true;
+            QObject::connect(app.tracker, &QTracker::FaceSN_SetImagePath, &app,
+                             [&](const QString &image) { faceImages << image; });
+        };
         QObject::connect(answerer, &DialogAnswerer::seen,
-                         [](const QString &title, const QString &) { say("DIALOG " + title); });
+                         [listenToFaceImages](const QString &title, const QString &) {
+                             say("DIALOG " + title);
+                             listenToFaceImages();
+                         });
         auto *watch = new QTimer(&app);
-        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+        QObject::connect(watch, &QTimer::timeout, [&, watch, listenToFaceImages] {
+            listenToFaceImages();
             if (!app.tracker || !app.tracker->isStarted())
                 return;
             if (!running.isValid()) {
@@ -163,8 +178,6 @@ int main(int argc, char **argv)
                             say(QString("PREVIEW_SIZE %1x%2").arg(image.cols).arg(image.rows));
                         }
                     });
-                QObject::connect(app.tracker, &QTracker::FaceSN_SetImagePath, &app,
-                                 [&](const QString &image) { faceImages << image; });
                 if (stuckWorker)
                     QMetaObject::invokeMethod(
                         app.tracker, [&] { keepPressingTheLeftButton(stuckPressed); },
