@@ -208,11 +208,21 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
     if (hooks.applicationCreated)
         hooks.applicationCreated(*app);
 
+    // A termination request during a question or the camera's opening ends that step (it
+    // quits the application, which ends every event loop) and then the start, before anything
+    // on the desktop has been changed: as Exit ends a run.
+    const auto endedByRequest = [&] {
+        closeDebugLog();
+        return 0;
+    };
+
     if (!file.sound) {
         showMessageBox(QMessageBox::Information, QObject::tr("Configuration File Issues"),
                        QObject::tr("There was a problem reading the configuration file or with "
                                    "its content!\n\nDo not worry, we have fixed it for you so "
                                    "that you can continue using Tovra Mouse"));
+        if (termination.requested())
+            return endedByRequest();
     }
 
     if (file.needAllSettingsReset && file.existed && file.sound && !file.hasV3Settings) {
@@ -232,6 +242,10 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
     auto tracker = std::make_unique<QTracker>();
     tracker->setCameraDialogs(&cameraDialogs);
     const bool cameraOpen = hooks.openCamera ? hooks.openCamera(*tracker) : tracker->openCamera();
+    if (termination.requested()) {
+        tracker.reset();
+        return endedByRequest();
+    }
     if (!cameraOpen) {
         tracker.reset();
         closeDebugLog();
@@ -252,6 +266,12 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
         tracker.reset();
         closeDebugLog();
         return FaceModelExit;
+    }
+    // A request that came while the model loaded is served now, before the desktop changes.
+    QCoreApplication::processEvents();
+    if (termination.requested()) {
+        tracker.reset();
+        return endedByRequest();
     }
     app->tracker = tracker.get();
 

@@ -23,6 +23,7 @@
 #include "platform/Process.h"
 #include "tracking/CameraDialogs.h"
 #include "tracking/CameraGrab.h"
+#include "tracking/CameraOpening.h"
 #include "tracking/FrameLoopRules.h"
 #include "tracking/SettingsMapping.h"
 #include "vision/ComputeFacialMetrics.h"
@@ -32,9 +33,13 @@
 #include "vision/MirroredFrame.h"
 #include "vision/TrimmedMean.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -49,6 +54,12 @@ constexpr int kPausedSleepMs = 20;
 constexpr int kEmptyFrameSleepMs = 20;
 // The longest wait for one frame: far above any camera's frame time, far below a quit's patience.
 constexpr int kGrabTimeoutMs = 2000;
+// The longest wait for the camera to open at start: far above what a camera takes (some need a
+// few seconds to wake up). One that has not opened by then is reported as one that cannot be.
+constexpr int kCameraOpenTimeoutMs = 10000;
+// The longest wait for a video file to open; the GUI thread waits for it. A file opens in
+// milliseconds: one that does not (a pipe, a mount that hangs) costs this, not the program.
+constexpr int kFileOpenTimeoutMs = kGrabTimeoutMs;
 constexpr int kLipsWarningFrames = 32;
 
 struct CameraSource
@@ -84,6 +95,35 @@ void closeLog(std::FILE *&file)
 double length(const cv::Point2d &p)
 {
     return std::hypot(p.x, p.y);
+}
+
+// Waits for the opening with the GUI thread's events turning, so that a termination request is
+// served meanwhile: it quits the application, which ends this wait as it ends every question
+// of start-up. False when the wait ended so, before the opening ended or its time ran out.
+bool waitTurningEvents(CameraOpening &opening, int timeoutMs)
+{
+    // Most cameras open at once: nothing else runs on this thread then.
+    if (opening.wait(50))
+        return true;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        opening.wait(timeoutMs);
+        return true;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    bool ended = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (opening.wait(0) || waited.elapsed() >= timeoutMs) {
+            ended = true;
+            loop.quit();
+        }
+    });
+    look.start(10);
+    loop.exec();
+    return ended;
 }
 
 void setUpStillnessDetectors(int holdHeadSteadyThreshold)
@@ -187,13 +227,24 @@ bool QTracker::openCamera()
         app->setSetting(SettingKeys::DEFAULT_CAMERA, cameras[index].name);
 
     const CameraSource &camera = cameras[index];
-    auto source = std::make_shared<cv::VideoCapture>();
     const std::string path = QFile::encodeName(camera.source).toStdString();
-    if (camera.isFile)
-        source->open(path);
-    else
-        source->open(path, cv::CAP_V4L2);
-    if (!source->isOpened()) {
+    const bool isFile = camera.isFile;
+    CameraOpening opening([path, isFile] {
+        auto source = std::make_shared<cv::VideoCapture>();
+        if (isFile)
+            source->open(path);
+        else
+            source->open(path, cv::CAP_V4L2);
+        return source;
+    });
+    // A program asked to end meanwhile ends without a word about the camera.
+    if (!waitTurningEvents(opening, kCameraOpenTimeoutMs))
+        return false;
+    const std::shared_ptr<cv::VideoCapture> source = opening.source();
+    if (!source) {
+        if (!opening.wait(0))
+            qWarning("The camera \"%s\" did not open within %d s", qPrintable(camera.name),
+                     kCameraOpenTimeoutMs / 1000);
         if (cameraDialogs)
             cameraDialogs->showCameraError(tr("Cannot open selected camera!\n"));
         return false;
@@ -230,10 +281,13 @@ bool QTracker::createFaceTracker()
 
 bool QTracker::OpenPlaybackFile()
 {
-    // Open first: a file that cannot be read leaves the camera in place.
-    auto source = std::make_shared<cv::VideoCapture>(
-        QFile::encodeName(AppFilePaths::playbackVideoFile).toStdString());
-    if (!source->isOpened()) {
+    // Open first: a file that cannot be read, or not in time, leaves the camera in place. (While
+    // an opening hangs, OpenCV opens no other file: later choices fail the same way.)
+    const std::string path = QFile::encodeName(AppFilePaths::playbackVideoFile).toStdString();
+    CameraOpening opening([path] { return std::make_shared<cv::VideoCapture>(path); });
+    const std::shared_ptr<cv::VideoCapture> source =
+        opening.wait(kFileOpenTimeoutMs) ? opening.source() : nullptr;
+    if (!source) {
         qWarning().noquote() << "Could not open the video file" << AppFilePaths::playbackVideoFile;
         return false;
     }

@@ -1,7 +1,7 @@
 // The program itself (build/bin/TovraMouse) interrupted as users interrupt it: a dwell cut
 // short by the play/pause hotkey and taken up again at rest, the user stepping away from the
 // camera and coming back, and the program ended by a signal (a logout, Ctrl+C) instead of its
-// quit question.
+// quit question, also while its start waits for a camera that does not answer.
 
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QtTest/QTest>
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <X11/Xlib.h>
@@ -360,6 +362,59 @@ TEST(SignalEndEndToEnd, ASecondSignalWhileTheEndStepsRunEndsAtOnce)
         << "the pointer's acceleration and threshold stay " << now.value(0) << '/' << now.value(1)
         << " above " << now.value(2) << ", not the user's 7/3 above 9";
     pointerControl(before);
+}
+
+// Whether a thread of the process waits in the opening of a pipe for a writer to come.
+bool waitsForAWriter(qint64 pid)
+{
+    const QDir tasks(QString("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile wchan(tasks.filePath(task + "/wchan"));
+        if (wchan.open(QIODevice::ReadOnly) && wchan.readAll().trimmed() == "wait_for_partner")
+            return true;
+    }
+    return false;
+}
+
+// A camera that never answers its opening (a pipe that nobody writes, as a camera whose driver
+// hangs): the start says that the camera cannot be opened instead of waiting for ever, and a
+// logout while it waits ends the program at once.
+TEST(SignalEndEndToEnd, ACameraThatNeverOpensIsReportedAndASigtermWhileItOpensEndsTheStart)
+{
+    DesktopView desktop;
+    ASSERT_TRUE(desktop.isOpen());
+    const QString error = QStringLiteral("Camera Error");
+    for (const bool logout : {true, false}) {
+        SCOPED_TRACE(logout ? "SIGTERM while the camera opens" : "left to the camera");
+        ProgramRun program;
+        ASSERT_EQ(::mkfifo(QFile::encodeName(program.clipPath()).constData(), 0600), 0);
+        ASSERT_TRUE(program.launch());
+        ASSERT_TRUE(desktop.activate("Choose Camera"));
+        xdotool({"key", "Return"});
+        QElapsedTimer sinceChoice;
+        sinceChoice.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waitsForAWriter(program.process.processId()); },
+                                    patientMs(10000)))
+            << "the program never opened the camera; " << desktop.describe().toStdString();
+        if (logout) {
+            program.process.terminate();
+            EXPECT_TRUE(program.waitForEnd(2000)) << "still running 2 s after SIGTERM";
+            EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.process.exitCode(), 0);
+            continue;
+        }
+        // The opening's own bound is ten seconds.
+        ASSERT_FALSE(desktop.waitForWindow(error).isNull());
+        EXPECT_LT(sinceChoice.elapsed(), patientMs(20000)) << "the error came late";
+        screenshot("camera-did-not-open");
+        EXPECT_TRUE(program.lastOutput().contains("did not open within"))
+            << program.lastOutput().toStdString();
+        ASSERT_TRUE(desktop.activate(error));
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(program.waitForEnd());
+        EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.process.exitCode(), 256 - 99) << "not the end without a camera";
+    }
 }
 
 } // namespace

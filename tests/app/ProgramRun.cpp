@@ -82,7 +82,7 @@ bool ProgramRun::waitForEnd(int timeoutMs)
                            patientMs(timeoutMs));
 }
 
-QRect ProgramRun::start(DesktopView &desktop, const std::function<void(const QRect &)> &atReady)
+bool ProgramRun::launch()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
@@ -101,8 +101,15 @@ QRect ProgramRun::start(DesktopView &desktop, const std::function<void(const QRe
     process.start(qEnvironmentVariable("TOVRA_BIN_DIR") + "/TovraMouse", QStringList());
     if (!process.waitForStarted(patientMs(30000))) {
         ADD_FAILURE() << "the program did not start: " << process.errorString().toStdString();
-        return QRect();
+        return false;
     }
+    return true;
+}
+
+QRect ProgramRun::start(DesktopView &desktop, const std::function<void(const QRect &)> &atReady)
+{
+    if (!launch())
+        return QRect();
 
     // Enter goes to the window with the focus: the camera choice is given it first.
     if (!desktop.activate("Choose Camera"))

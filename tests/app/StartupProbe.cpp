@@ -5,6 +5,9 @@
 //                 [--end=quit|sigterm|sigterm-twice] [--answer=TEXT]... [--save-as=PATH]
 //                 [--run-ms=N] [--trace] [--stuck-worker]
 //
+// Each --answer takes the next dialog: the button of that text, "save-as" (the file --save-as
+// names) or "sigterm" (a SIGTERM to the program while the dialog is open, as a logout).
+//
 // --camera=file opens the camera for real (TOVRA_CAMERA_FILE names the clip); --run-ms lets
 // the worker run that long before the end, counting previews and status images; --trace
 // prints the pointer, the engine state, the click count and whether the program holds the
@@ -126,23 +129,42 @@ int main(int argc, char **argv)
     int previews = 0;
     qint64 firstPreviewMs = -1, lastPreviewMs = -1;
     QStringList faceImages;
+    bool listeningToFaceImages = false;
     QElapsedTimer running;
     qint64 lastTraceStep = -1;
     hooks.applicationCreated = [&](FacialDetectionApp &app) {
         say("BEFORE " + describe(platform::mouseParameters().snapshot()));
         answerer = new DialogAnswerer(&app);
-        for (const QString &answer : answers)
-            answerer->enqueue(answer == "save-as" ? DialogAnswerer::chooseFile(saveAs)
-                                                  : DialogAnswerer::pressButton(answer));
+        for (const QString &answer : answers) {
+            if (answer == "sigterm")
+                answerer->enqueue([](QWidget *) { std::raise(SIGTERM); });
+            else
+                answerer->enqueue(answer == "save-as" ? DialogAnswerer::chooseFile(saveAs)
+                                                      : DialogAnswerer::pressButton(answer));
+        }
         QObject::connect(&app, &FacialDetectionApp::NeedAllSettingsReset, [&app] {
             say(QString("RESET mainWindowShown=%1 workerStarted=%2")
                     .arg(mainWindowVisible())
                     .arg(app.tracker && app.tracker->isStarted()));
         });
+        // The worker sends the face image only when it changes: it is listened to from before
+        // the worker's first pass (the ready question comes after the tracker is made and
+        // before the worker starts), which a busy machine may run before the watch's next tick.
+        const auto listenToFaceImages = [&] {
+            if (!app.tracker || listeningToFaceImages)
+                return;
+            listeningToFaceImages = true;
+            QObject::connect(app.tracker, &QTracker::FaceSN_SetImagePath, &app,
+                             [&](const QString &image) { faceImages << image; });
+        };
         QObject::connect(answerer, &DialogAnswerer::seen,
-                         [](const QString &title, const QString &) { say("DIALOG " + title); });
+                         [listenToFaceImages](const QString &title, const QString &) {
+                             say("DIALOG " + title);
+                             listenToFaceImages();
+                         });
         auto *watch = new QTimer(&app);
-        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+        QObject::connect(watch, &QTimer::timeout, [&, watch, listenToFaceImages] {
+            listenToFaceImages();
             if (!app.tracker || !app.tracker->isStarted())
                 return;
             if (!running.isValid()) {
@@ -157,8 +179,6 @@ int main(int argc, char **argv)
                             say(QString("PREVIEW_SIZE %1x%2").arg(image.cols).arg(image.rows));
                         }
                     });
-                QObject::connect(app.tracker, &QTracker::FaceSN_SetImagePath, &app,
-                                 [&](const QString &image) { faceImages << image; });
                 if (stuckWorker)
                     QMetaObject::invokeMethod(
                         app.tracker, [&] { keepPressingTheLeftButton(stuckPressed); },

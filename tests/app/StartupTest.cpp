@@ -443,4 +443,24 @@ TEST_F(Startup, WithTheFileCameraTheWholeProgramTracksAFaceAndEndsInOrder)
     EXPECT_EQ(setting("DEFAULT_CAMERA"), "Video File");
 }
 
+// A logout while a question of the start is open (the settings file's repair, the camera
+// choice) ends the start there, before the main window and anything on the desktop.
+TEST_F(Startup, ASigtermDuringAQuestionOfTheStartEndsItThere)
+{
+    TestHome::writeFile(home.settingsFile(), "[General]\nMOUSE_SENSIVITY_X=5,5\n");
+    const ProbeRun repair = probe({"--answer=sigterm"});
+    EXPECT_EQ(repair.value("EXIT "), "0");
+    EXPECT_EQ(repair.starting("DIALOG "), QStringList{"DIALOG Configuration File Issues"});
+    EXPECT_TRUE(repair.starting("RESET").isEmpty());
+
+    // A fresh home again, whose start resets the settings once its main window is up. The file
+    // camera opens for real after the choice is ended.
+    QFile::remove(home.settingsFile());
+    const ProbeRun choice =
+        probe({"--camera=file", "--answer=sigterm"}, false, makeFaceClip(home.path()));
+    EXPECT_EQ(choice.value("EXIT "), "0");
+    EXPECT_EQ(choice.starting("DIALOG "), QStringList{"DIALOG Choose Camera"});
+    EXPECT_TRUE(choice.starting("RESET").isEmpty());
+}
+
 } // namespace

@@ -22,11 +22,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <cmath>
+#include <fcntl.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace SettingKeys;
 
@@ -74,6 +81,52 @@ QString makeClip(const QString &folder)
         writer.write(cv::Mat(480, 640, CV_8UC3, cv::Scalar(40 + i, 90, 140)));
     return path;
 }
+
+// A pipe that nobody writes: opening it waits for a writer, as a camera whose driver hangs
+// waits for ever. An opening still waiting after `rescueMs` is let through (a writer comes and
+// goes, so that it finds nothing to read): an opening that holds its caller then fails the test
+// instead of hanging it.
+class SilentPipe
+{
+public:
+    SilentPipe(const QString &path, int rescueMs)
+        : path(QFile::encodeName(path))
+    {
+        created = ::mkfifo(this->path.constData(), 0600) == 0;
+        rescuer = std::thread([this, rescueMs] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (finished.wait_for(lock, std::chrono::milliseconds(rescueMs), [&] { return done; }))
+                return;
+            // Each of OpenCV's back ends may try the file in turn.
+            while (!finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; })) {
+                const int fd = ::open(this->path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    rescued = true;
+                    ::close(fd);
+                }
+            }
+        });
+    }
+    ~SilentPipe()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        finished.notify_all();
+        rescuer.join();
+    }
+    bool created = false;
+    // Whether an opening waited so long that the pipe let it through.
+    std::atomic<bool> rescued{false};
+
+private:
+    QByteArray path;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread rescuer;
+};
 
 class Tracker : public ::testing::Test
 {
@@ -133,7 +186,7 @@ TEST_F(Tracker, AnUnknownChoiceFallsBackToTheFirstCameraAndIsStored)
               (QStringList{"choose Cam A,Cam B", "error Cannot open selected camera!\n"}));
 }
 
-TEST_F(Tracker, TheFileCameraOpensAsTheOnlyCamera)
+TEST_F(Tracker, TheFileCameraOpensAsTheOnlyCameraAndOneThatNeverOpensIsACameraError)
 {
     qputenv("TOVRA_CAMERA_FILE", makeClip(home.path()).toUtf8());
     EXPECT_EQ(QTracker::enumerateVideoDevices(), QStringList{"Video File"});
@@ -143,6 +196,20 @@ TEST_F(Tracker, TheFileCameraOpensAsTheOnlyCamera)
     EXPECT_TRUE(tracker.openCamera());
     EXPECT_TRUE(tracker.hasCaptureSource());
     EXPECT_EQ(app()->getSetting(DEFAULT_CAMERA).toString(), "Video File");
+
+    // A camera that never answers its opening is one that cannot be opened, after its time.
+    // (Last: while it waits, OpenCV opens no other file in this process.)
+    SilentPipe pipe(home.path() + "/pipe.avi", patientMs(30000));
+    ASSERT_TRUE(pipe.created);
+    qputenv("TOVRA_CAMERA_FILE", QFile::encodeName(home.path() + "/pipe.avi"));
+    QTracker hung;
+    ScriptedCameraDialogs hungDialogs;
+    hung.setCameraDialogs(&hungDialogs);
+    EXPECT_FALSE(hung.openCamera());
+    EXPECT_FALSE(pipe.rescued) << "the opening held the caller";
+    EXPECT_FALSE(hung.hasCaptureSource());
+    EXPECT_EQ(hungDialogs.asked,
+              (QStringList{"choose Video File", "error Cannot open selected camera!\n"}));
 }
 
 TEST_F(Tracker, ABadPlaybackFileLeavesTheCameraInPlace)
@@ -157,6 +224,14 @@ TEST_F(Tracker, ABadPlaybackFileLeavesTheCameraInPlace)
     EXPECT_TRUE(tracker.hasCaptureSource());
     AppFilePaths::playbackVideoFile = home.path() + "/clip.avi";
     EXPECT_TRUE(tracker.OpenPlaybackFile());
+    // Nor does a file that never opens, which holds the GUI thread only a moment. (Last: while
+    // it waits, OpenCV opens no other file in this process.)
+    SilentPipe pipe(home.path() + "/pipe.avi", patientMs(30000));
+    ASSERT_TRUE(pipe.created);
+    AppFilePaths::playbackVideoFile = home.path() + "/pipe.avi";
+    EXPECT_FALSE(tracker.OpenPlaybackFile());
+    EXPECT_FALSE(pipe.rescued) << "the opening held the caller";
+    EXPECT_TRUE(tracker.hasCaptureSource());
 }
 
 TEST_F(Tracker, TheLoopPausesAppliesSettingsAtTheNextFrameAndQuitsWithinAPass)
