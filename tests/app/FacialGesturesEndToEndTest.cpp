@@ -580,10 +580,16 @@ TEST(FacialGesturesEndToEnd, ACountdownClosingDuringAnOpeningLeavesTheOpeningsOn
     ASSERT_TRUE(xdotool({"mousemove", QString::number(rest.x()), QString::number(rest.y())}));
     sinceRest.start();
     qint64 downMs = -1;
+    bool shotWaiting = false;
     ASSERT_TRUE(program.clip.waitFor(
         [&] {
             if (downMs < 0 && !left.events().isEmpty())
                 downMs = sinceRest.elapsed();
+            // The countdown has closed and waits for the opening.
+            if (!shotWaiting && downMs < 0 && sinceRest.elapsed() > dwellMs + 600) {
+                screenshot("countdown-closed-waiting-for-the-opening");
+                shotWaiting = true;
+            }
             return downMs >= 0;
         },
         opens + openS))
