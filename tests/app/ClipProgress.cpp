@@ -34,6 +34,10 @@ void ClipProgress::look()
         pid = running;
         counted = 0;
         firstFrameMs = -1;
+        pendingLine.clear();
+        lastFrameStamp = -1;
+        longestGapMs = 0;
+        longestGapBefore = 0;
         file.close();
     }
     if (!file.isOpen() && !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -43,6 +47,7 @@ void ClipProgress::look()
     // zeros: counting from where the count stopped finds it.
     const QByteArray more = file.readAll();
     const qint64 lines = more.count('\n');
+    noteGaps(more);
     if (lines == 0)
         return;
     if (firstFrameMs < 0) {
@@ -52,6 +57,28 @@ void ClipProgress::look()
     }
     counted += lines;
     lastGainMs = clock.elapsed();
+}
+
+void ClipProgress::noteGaps(const QByteArray &more)
+{
+    // Each line begins with its frame's time stamp in ms (the low 32 bits of the program's
+    // clock). A line may come in two reads.
+    pendingLine += more;
+    qint64 frame = counted;
+    int from = 0;
+    for (int end; (end = pendingLine.indexOf('\n', from)) >= 0; from = end + 1) {
+        bool ok = false;
+        const quint32 ms = pendingLine.mid(from, end - from).split(' ').value(0).toUInt(&ok);
+        ++frame;
+        if (!ok)
+            continue;
+        if (lastFrameStamp >= 0 && quint32(ms - quint32(lastFrameStamp)) > longestGapMs) {
+            longestGapMs = ms - quint32(lastFrameStamp);
+            longestGapBefore = frame;
+        }
+        lastFrameStamp = ms;
+    }
+    pendingLine.remove(0, from);
 }
 
 void ClipProgress::endProgram()
@@ -165,5 +192,10 @@ std::string ClipProgress::describe()
                     .arg((clock.elapsed() - lastGainMs) / 1000.0, 0, 'f', 1);
     else
         text += QStringLiteral(", none yet");
+    // A gap of half a second without a frame makes the program let go of what a gesture holds.
+    if (longestGapBefore > 0)
+        text += QStringLiteral("; the longest time between two frames %1 ms, before %2 s")
+                    .arg(longestGapMs)
+                    .arg(longestGapBefore / rate, 0, 'f', 2);
     return text.toStdString();
 }

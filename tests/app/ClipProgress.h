@@ -57,6 +57,8 @@ public:
 
 private:
     void look();
+    // The longest time between two frames' time stamps, for a failure message.
+    void noteGaps(const QByteArray &more);
     void endProgram();
     bool wait(const std::function<bool()> &condition, qint64 byFrames, const QString &passed);
 
@@ -71,4 +73,8 @@ private:
     // The stretch of the last wait: frames and times at its ends, and how it ended.
     qint64 waitFromFrames = 0, waitToFrames = 0, waitFromMs = -1, waitToMs = -1;
     QString ending;
+    QByteArray pendingLine;
+    qint64 lastFrameStamp = -1;
+    quint32 longestGapMs = 0;
+    qint64 longestGapBefore = 0;
 };

@@ -83,6 +83,8 @@ private:
 
 FaceShape fitLandmarks(const cv::Mat &frame)
 {
+    if (frame.empty())
+        return FaceShape();
     FaceTracker tracker(qEnvironmentVariable("TOVRA_BIN_DIR"));
     cv::Mat grey;
     cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
@@ -94,6 +96,13 @@ FaceShape fitLandmarks(const cv::Mat &frame)
     FaceShape shape;
     tracker.track(grey, whole, FaceShape(), true, false, detectorBox, faceBox, shape);
     return shape;
+}
+
+// The face every clip here is made of, fitted into the clip's frame; empty when it cannot be
+// read (its landmarks are then incomplete).
+cv::Mat examplePhoto()
+{
+    return fittedFacePhoto(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"));
 }
 
 // The photo's mouth, whose teeth show, shut by `shut` (0 as photographed, 1 shut): the lower
@@ -204,9 +213,7 @@ void pressesOncePerGesture(
     QProcess compositor;
     startCompositorIfAsked(compositor);
     ProgramRun program(settings);
-    const cv::Mat photo =
-        fittedFacePhoto(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"));
-    ASSERT_FALSE(photo.empty());
+    const cv::Mat photo = examplePhoto();
     const FaceShape face = fitLandmarks(photo);
     ASSERT_TRUE(face.isComplete());
     ASSERT_TRUE(writeClip(program.clipPath(), int(kClipS * kFps),
@@ -290,9 +297,7 @@ TEST(FacialGesturesEndToEnd, AFaceAtRestPressesNothingAndEachOpeningPressesOnce)
                         {FEMAP_INDEX_MOUTHOPEN, 7},
                         {DWELL_CLICK_TIME, 1000},
                         {DWELL_ZONE_SIZE, 20}});
-    const cv::Mat photo =
-        fittedFacePhoto(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"));
-    ASSERT_FALSE(photo.empty());
+    const cv::Mat photo = examplePhoto();
     const FaceShape face = fitLandmarks(photo);
     ASSERT_TRUE(face.isComplete());
     const double restS = 30.0, clipS = 56.0;
@@ -385,9 +390,7 @@ TEST(FacialGesturesEndToEnd, MouthOpenWithTheDragOptionAndDwellingPicksUpCarries
                         // Its window would sit where the pointer rests: a press there is a plain
                         // click, whatever the options.
                         {SHOW_CLICK_OPTIONS, 0}});
-    const cv::Mat photo =
-        fittedFacePhoto(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"));
-    ASSERT_FALSE(photo.empty());
+    const cv::Mat photo = examplePhoto();
     const FaceShape face = fitLandmarks(photo);
     ASSERT_TRUE(face.isComplete());
     // Three openings in a pass of 54 s, all after the calibration (which ends by about 15 s of
@@ -547,9 +550,7 @@ TEST(FacialGesturesEndToEnd, ACountdownClosingDuringAnOpeningLeavesTheOpeningsOn
                         {DWELL_ZONE_SIZE, 20},
                         {ACTIVATE_MMM_DETECTION, 0},
                         {SHOW_CLICK_OPTIONS, 0}});
-    const cv::Mat photo =
-        fittedFacePhoto(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"));
-    ASSERT_FALSE(photo.empty());
+    const cv::Mat photo = examplePhoto();
     const FaceShape face = fitLandmarks(photo);
     ASSERT_TRUE(face.isComplete());
     // One opening of 4 s after the calibration (over by about 15 s of the clip).
