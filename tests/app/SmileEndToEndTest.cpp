@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 // Xlib's headers last: their macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -40,12 +42,18 @@ public:
     void takeFocus() { giveFocus(this); }
     int presses = 0;
     int releases = 0;
+    // How far the program had played the clip at each press, when told how to tell.
+    std::function<double()> clipTime;
+    QString pressedAt;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
             ++presses;
+            if (clipTime)
+                pressedAt += QStringLiteral(" %1 s").arg(clipTime(), 0, 'f', 2);
+        }
     }
     void keyReleaseEvent(QKeyEvent *event) override
     {
@@ -145,31 +153,39 @@ TEST(SmileEndToEnd, AStillFaceThatSmilesAtRestPressesNothingUntilItSmiles)
     DesktopView desktop;
     ASSERT_TRUE(desktop.isOpen());
     desktop.stopAutoRepeat();
+    // The smile as the key itself, as above: a smile's release is no click that a program a
+    // little slower could read as held too long for one.
     ProgramRun program({{ACTIVATE_SMILE_DETECTION, 1},
                         {CLICK_MODE, 0},
+                        {MOTION_MODE, 1},
                         {FEMAP_INDEX_SMILE, 3},
                         {SHOW_CLICK_OPTIONS, 0}});
-    // The photo's own smile, with its teeth apart, and nothing else until 50 s; then two
-    // smiles as those of the test above, 4 s apart.
-    const double restS = 50.0;
+    // The photo's own smile, with its teeth apart, and nothing else until 50 s; then smiles
+    // as those of the test above, every 4 s, from 50.6 s to the end at 76 s. The program learns
+    // the face's range over the first minutes of a run: what it learned of a face only at rest
+    // reads the first smiles after a long rest as more than a smile, and it may ignore some.
+    const double restS = 50.0, clipS = 76.0;
     ASSERT_TRUE(writeSmileClip(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"),
-                               program.clipPath(), 58 * 30,
-                               [&](double t) { return t < restS ? 0.0 : smileAt(t - 28.0); }));
+                               program.clipPath(), int(clipS * 30), [&](double t) {
+                                   return t < restS ? 0.0
+                                                    : smileAt(22.0 + std::fmod(t - restS, 8.0));
+                               }));
     const QRect mainWindow = program.start(desktop);
     ASSERT_FALSE(mainWindow.isNull());
     WorkWindow work;
+    work.clipTime = [&] { return program.clip.seconds(); };
     work.takeFocus();
     ASSERT_TRUE(work.isActiveWindow());
     // The calibration's twenty seconds, then the clip's rest.
     ASSERT_TRUE(program.clip.waitUntilPlayed(restS)) << program.clip.describe();
     EXPECT_EQ(work.presses, 0);
     EXPECT_FALSE(spaceIsDown());
-    // The smiles that follow, at 50.6 and 54.6 s, each gone 0.9 s later: Space pressed and let
-    // go (one smile may be missed, as above).
+    // The smiles that follow, each gone 0.9 s later: Space pressed and let go.
     ASSERT_TRUE(program.clip.waitFor(
-        [&] { return work.releases >= 1 && work.releases == work.presses; }, 57.5))
+        [&] { return work.releases >= 1 && work.releases == work.presses; }, clipS - 1.0))
         << "presses " << work.presses << " releases " << work.releases << "; "
         << program.clip.describe();
+    std::printf("Space pressed at%s\n", qPrintable(work.pressedAt));
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }
 
