@@ -28,7 +28,8 @@
 //   is one click;
 // - no dwell clicks while a gesture holds a key, with no drag under way.
 // After the face relaxes and the head rests for longer than any gesture's own limits nothing
-// but a drag between its two clicks is held; after the loop's end nothing at all.
+// but a drag between its two clicks is held; carried on with a key held or the pointer frozen by
+// a gesture, that drag is dropped by the dwell; after the loop's end nothing at all.
 //
 // Besides random steps, the sequences rest the head and time a gesture to meet the dwell's
 // countdown as it closes, now and then with a recentring just before the gesture acts.
@@ -1103,6 +1104,60 @@ protected:
                 fail("still held after the face relaxed and the head rested, by owner " +
                      std::to_string(o));
         }
+        dropWithAKeyHeld();
+    }
+
+    // A drag still held is carried on with a key held (shift and drag) or the pointer frozen
+    // by a gesture: the dwell drops it there all the same. Such a gesture holds off the
+    // dwell's clicks, not a drag's drop.
+    void dropWithAKeyHeld()
+    {
+        const SmileModeState &s = smileModeState;
+        if (!failure.empty() || !ownerHolds(InputOwner::Drag) ||
+            clickOptionState.CLICK_MODE == 0 || !clickOptionState.CLICK_OPTION_DRAG_MODE ||
+            s.pointingActive || s.scrollingActive || s.draggingActive)
+            return;
+        note("a drop with a key held");
+        const int g = 3; // the brows: held as long as the face holds them
+        const GestureOwner &gesture = kGestures[g];
+        setSetting(gesture.mapping, pick(4) ? between(3, 8) : 10);
+        setSetting(gesture.active, 1);
+        setSetting(INSTANT_CLICK, 0);
+        // Its action begins before the ring closes.
+        const int dwellMs = std::max(trackingParameters.DWELL_CLICK_TIME, 800);
+        setSetting(DWELL_CLICK_TIME, dwellMs);
+        if (app()->getSetting(QString::fromLatin1(gesture.minimum)).toInt() > dwellMs - 400)
+            setSetting(gesture.minimum, dwellMs - 400);
+        // Out of the zone where the drag was picked up, whichever way the screen lets it go.
+        const QPoint from = pointerAt();
+        const qint64 zone = std::max(trackingParameters.DWELL_ZONE_SIZE, 0);
+        const auto far = [&] {
+            const QPoint d = pointerAt() - from;
+            return qint64(d.x()) * d.x() + qint64(d.y()) * d.y() > (2 * zone + 4) * (2 * zone + 4);
+        };
+        for (const cv::Point2d way : {cv::Point2d(25, 0), cv::Point2d(-25, 0), cv::Point2d(0, 25),
+                                      cv::Point2d(0, -25)}) {
+            pose().velocity = way;
+            for (int i = 0; i < 10 && !far() && failure.empty(); ++i)
+                pass();
+        }
+        pose().velocity = {};
+        // The pointer glides on a little after the head stops.
+        for (int i = 0, still = 0; i < 50 && still < 2 && failure.empty(); ++i) {
+            const QPoint was = pointerAt();
+            pass();
+            still = pointerAt() == was ? still + 1 : 0;
+        }
+        if (!far() || !ownerHolds(InputOwner::Drag))
+            return;
+        gestureLevel(g, true);
+        const int closes = (dwellMs + 200 + 39) / 40;
+        for (int i = 0; i < closes + 10 && (down[0] || down[1]) && failure.empty(); ++i)
+            pass();
+        if (down[0] || down[1])
+            fail("the dwell did not drop a drag while a gesture held its key or froze the pointer");
+        gestureLevel(g, false);
+        passes(kKeyUpFrames + 2);
     }
 
 public:
