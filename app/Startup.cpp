@@ -226,7 +226,10 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
     }
 
     if (file.needAllSettingsReset && file.existed && file.sound && !file.hasV3Settings) {
-        migrateOldSettingsFile();
+        // Ended by a request before the old file was removed, the file stays as it was and the
+        // next start asks again.
+        if (!migrateOldSettingsFile([&termination] { return termination.requested(); }))
+            return endedByRequest();
         closeDebugLog();
         return SettingsMigratedExit;
     }

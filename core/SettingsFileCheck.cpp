@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -148,14 +149,45 @@ void backupOldSettingsFile()
     }
 }
 
-void migrateOldSettingsFile()
+namespace {
+
+// The store has added every missing key to the live file since its start-up backup was made;
+// a migration that ends early puts the old file back, so the next start asks again. Replaced
+// in one step: a failure leaves the live file as it is.
+void putBackOldSettingsFile()
 {
+    QFile backup(AppFilePaths::settingsBackupFile);
+    if (!backup.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray old = backup.readAll();
+    QSaveFile live(AppFilePaths::settingsFile);
+    if (!live.open(QIODevice::WriteOnly) || live.write(old) != old.size() || !live.commit())
+        qWarning().noquote() << "Could not put back the old settings file"
+                             << AppFilePaths::settingsFile;
+}
+
+} // namespace
+
+bool migrateOldSettingsFile(const std::function<bool()> &stopRequested)
+{
+    // A stop asked for during a question (a logout) ends the migration there, before the live
+    // file is removed; each question's loop has ended by then, so none waits for an answer.
+    const auto stopped = [&] {
+        if (!stopRequested || !stopRequested())
+            return false;
+        putBackOldSettingsFile();
+        return true;
+    };
     showMessageBox(
         QMessageBox::Information, QObject::tr("Welcome to Version 3.x!"),
         QObject::tr("We notice that you used to have a previous version of Tovra Mouse.\n\nWe "
                     "will prompt you to save your old settings file as a backup, just in case it "
                     "is needed in the future."));
+    if (stopped())
+        return false;
     backupOldSettingsFile();
+    if (stopped())
+        return false;
     // The old settings survive in the start-up backup; without it, keep the live file.
     if (QFile::exists(AppFilePaths::settingsFile) &&
         QFile::exists(AppFilePaths::settingsBackupFile)) {
@@ -166,4 +198,5 @@ void migrateOldSettingsFile()
     }
     showMessageBox(QMessageBox::Information, QObject::tr("Thank you for upgrading to v3.x!"),
                    QObject::tr("Please restart Tovra Mouse to start using it."));
+    return true;
 }

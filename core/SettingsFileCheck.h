@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Tests of the settings file made before the store loads it, the start-up backup, and the
 // one-time migration away from settings files of versions before 3.
 
@@ -36,4 +38,6 @@ void backupOldSettingsFile();
 
 // The migration from a settings file of a version before 3: tells the user, offers the
 // backup, removes the live file (only when its backup exists) and asks for a restart.
-void migrateOldSettingsFile();
+// Returns false when `stopRequested` said so after a question: the migration then ended
+// there, with the live file put back as its start-up backup holds it.
+bool migrateOldSettingsFile(const std::function<bool()> &stopRequested = {});

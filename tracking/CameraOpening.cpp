@@ -19,7 +19,8 @@ struct CameraOpening::Shared
 
     static void run(std::shared_ptr<Shared> s, Open open)
     {
-        platform::nameCurrentThread("tovra-camera");
+        // Named apart from the grab thread, so that a stack dump tells a hung opening.
+        platform::nameCurrentThread("tovra-cam-open");
         std::shared_ptr<cv::VideoCapture> opened = open();
         if (opened && !opened->isOpened())
             opened.reset();

@@ -3,7 +3,7 @@
 //
 //   startup-probe [--backend=recording|native] [--camera=ok|fail|file]
 //                 [--end=quit|sigterm|sigterm-twice] [--answer=TEXT]... [--save-as=PATH]
-//                 [--run-ms=N] [--trace] [--stuck-worker]
+//                 [--run-ms=N] [--trace] [--stuck-worker] [--sigterm-at-splash]
 //
 // Each --answer takes the next dialog: the button of that text, "save-as" (the file --save-as
 // names) or "sigterm" (a SIGTERM to the program while the dialog is open, as a logout).
@@ -13,7 +13,9 @@
 // prints the pointer, the engine state, the click count and whether the program holds the
 // left button every 100 ms meanwhile;
 // --stuck-worker gives the worker a call that never returns and presses the left button
-// again whenever the desktop shows it up (native back ends only), and ends once it pressed.
+// again whenever the desktop shows it up (native back ends only), and ends once it pressed;
+// --sigterm-at-splash sends a SIGTERM as the splash shows, right before the face model loads.
+// "CAMERA_STEP" is printed when the camera's opening begins (not with --camera=file).
 
 #include "app/Startup.h"
 #include "core/FacialDetectionApp.h"
@@ -79,6 +81,19 @@ QString describe(const platform::MouseParameters::Snapshot &s)
     }
 }
 
+// Sends a SIGTERM as the splash screen shows: the face model loads next.
+class SplashSigterm : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("QSplashScreen"))
+            std::raise(SIGTERM);
+        return false;
+    }
+};
+
 bool mainWindowVisible()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -93,7 +108,7 @@ int main(int argc, char **argv)
 {
     QString backend = "recording", camera = "ok", end = "quit", saveAs;
     int runMs = 0;
-    bool trace = false, stuckWorker = false;
+    bool trace = false, stuckWorker = false, sigtermAtSplash = false;
     std::atomic<bool> stuckPressed{false};
     QStringList answers;
     for (int i = 1; i < argc; ++i) {
@@ -115,6 +130,8 @@ int main(int argc, char **argv)
             trace = true;
         else if (arg == "--stuck-worker")
             stuckWorker = true;
+        else if (arg == "--sigterm-at-splash")
+            sigtermAtSplash = true;
     }
     if (backend == "recording")
         platform::installRecording();
@@ -123,6 +140,7 @@ int main(int argc, char **argv)
     StartupHooks hooks;
     if (camera != "file") {
         hooks.openCamera = [&](QTracker &tracker) {
+            say("CAMERA_STEP");
             return camera == "ok" ? true : tracker.openCamera();
         };
     }
@@ -135,6 +153,8 @@ int main(int argc, char **argv)
     hooks.applicationCreated = [&](FacialDetectionApp &app) {
         say("BEFORE " + describe(platform::mouseParameters().snapshot()));
         answerer = new DialogAnswerer(&app);
+        if (sigtermAtSplash)
+            app.installEventFilter(new SplashSigterm(&app));
         for (const QString &answer : answers) {
             if (answer == "sigterm")
                 answerer->enqueue([](QWidget *) { std::raise(SIGTERM); });

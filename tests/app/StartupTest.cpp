@@ -443,15 +443,31 @@ TEST_F(Startup, WithTheFileCameraTheWholeProgramTracksAFaceAndEndsInOrder)
     EXPECT_EQ(setting("DEFAULT_CAMERA"), "Video File");
 }
 
-// A logout while a question of the start is open (the settings file's repair, the camera
-// choice) ends the start there, before the main window and anything on the desktop.
+// A logout while a question of the start is open (the settings file's repair, the old
+// settings' migration, the camera choice) ends the start there, before the main window and
+// anything on the desktop; one while the face model loads ends it once the model is loaded.
 TEST_F(Startup, ASigtermDuringAQuestionOfTheStartEndsItThere)
 {
     TestHome::writeFile(home.settingsFile(), "[General]\nMOUSE_SENSIVITY_X=5,5\n");
     const ProbeRun repair = probe({"--answer=sigterm"});
     EXPECT_EQ(repair.value("EXIT "), "0");
     EXPECT_EQ(repair.starting("DIALOG "), QStringList{"DIALOG Configuration File Issues"});
+    EXPECT_TRUE(repair.starting("CAMERA_STEP").isEmpty());
     EXPECT_TRUE(repair.starting("RESET").isEmpty());
+
+    // At the welcome and at the save dialog, the old file stays as it was (the store had
+    // added every key to it), so the next start asks again.
+    const QByteArray old = "[General]\nCLICK_MODE=1\nDWELL_CLICK_TIME=1000\n";
+    for (const QStringList &answers :
+         {QStringList{"--answer=sigterm"}, QStringList{"--answer=OK", "--answer=sigterm"}}) {
+        SCOPED_TRACE(answers.join(' ').toStdString());
+        TestHome::writeFile(home.settingsFile(), old);
+        const ProbeRun migration = probe(answers);
+        EXPECT_EQ(migration.value("EXIT "), "0");
+        EXPECT_EQ(migration.starting("DIALOG ").size(), answers.size());
+        EXPECT_EQ(TestHome::readFile(home.settingsFile()), old);
+        EXPECT_TRUE(migration.starting("CAMERA_STEP").isEmpty());
+    }
 
     // A fresh home again, whose start resets the settings once its main window is up. The file
     // camera opens for real after the choice is ended.
@@ -461,6 +477,12 @@ TEST_F(Startup, ASigtermDuringAQuestionOfTheStartEndsItThere)
     EXPECT_EQ(choice.value("EXIT "), "0");
     EXPECT_EQ(choice.starting("DIALOG "), QStringList{"DIALOG Choose Camera"});
     EXPECT_TRUE(choice.starting("RESET").isEmpty());
+
+    QFile::remove(home.settingsFile());
+    const ProbeRun model = probe({"--sigterm-at-splash"});
+    EXPECT_EQ(model.value("EXIT "), "0");
+    EXPECT_TRUE(model.starting("DIALOG ").isEmpty());
+    EXPECT_TRUE(model.starting("RESET").isEmpty());
 }
 
 } // namespace

@@ -115,6 +115,13 @@ public:
         }
         finished.notify_all();
         rescuer.join();
+        // An opening the caller gave up on still waits, holding the video library's lock for
+        // the rest of the process: a writer comes and goes to let it through, and the name is
+        // gone before the writer, so that no other back end waits on it again.
+        const int fd = ::open(path.constData(), O_RDWR); // never waits for a reader
+        ::unlink(path.constData());
+        if (fd >= 0)
+            ::close(fd);
     }
     bool created = false;
     // Whether an opening waited so long that the pipe let it through.
@@ -198,7 +205,6 @@ TEST_F(Tracker, TheFileCameraOpensAsTheOnlyCameraAndOneThatNeverOpensIsACameraEr
     EXPECT_EQ(app()->getSetting(DEFAULT_CAMERA).toString(), "Video File");
 
     // A camera that never answers its opening is one that cannot be opened, after its time.
-    // (Last: while it waits, OpenCV opens no other file in this process.)
     SilentPipe pipe(home.path() + "/pipe.avi", patientMs(30000));
     ASSERT_TRUE(pipe.created);
     qputenv("TOVRA_CAMERA_FILE", QFile::encodeName(home.path() + "/pipe.avi"));
@@ -224,9 +230,9 @@ TEST_F(Tracker, ABadPlaybackFileLeavesTheCameraInPlace)
     EXPECT_TRUE(tracker.hasCaptureSource());
     AppFilePaths::playbackVideoFile = home.path() + "/clip.avi";
     EXPECT_TRUE(tracker.OpenPlaybackFile());
-    // Nor does a file that never opens, which holds the GUI thread only a moment. (Last: while
-    // it waits, OpenCV opens no other file in this process.)
-    SilentPipe pipe(home.path() + "/pipe.avi", patientMs(30000));
+    // Nor does a file that never opens, which holds the GUI thread only a moment: its two
+    // seconds, let through long before the test's own rescue.
+    SilentPipe pipe(home.path() + "/pipe.avi", patientMs(6000));
     ASSERT_TRUE(pipe.created);
     AppFilePaths::playbackVideoFile = home.path() + "/pipe.avi";
     EXPECT_FALSE(tracker.OpenPlaybackFile());
