@@ -975,7 +975,8 @@ protected:
     // The head moves on and rests, and a gesture is timed to meet the dwell's countdown as it
     // closes: on a mouse button mostly, else on a key or the freeze. Now and then a recentring
     // comes in the pass before the gesture acts, a second gesture is made while the first
-    // holds its action, or the head carries a slow blink's press elsewhere and rests there.
+    // holds its action, or the head carries a slow blink's press (the click options chosen
+    // afresh) elsewhere, or there and back, and rests there.
     void gestureMeetsTheDwell()
     {
         note("a gesture meets the dwell");
@@ -1008,6 +1009,7 @@ protected:
             moving = cv::Point2d(speed * std::cos(angle), speed * std::sin(angle));
         }
         if (carried) {
+            app()->setSettings(clickOptions());
             setSetting(MODE_FULL_FUNCTION, 1);
             setSetting(INSTANT_CLICK, 0);
             const double angle = pick(16) * M_PI / 8;
@@ -1025,16 +1027,22 @@ protected:
         passes(std::max(1, closes - actsAfter + between(-1, 2)));
         ringMustClick = variant >= 2;
         gestureLevel(g, true);
+        // Carried from the frame after the one the blink acts in, now and then there and back (a
+        // scroll ends only back where it began).
         const int carryPasses = carried ? between(3, 8) : 0;
-        const int holdPasses = std::max(1, actsAfter + carryPasses + between(carried ? 2 : -2, 12));
+        const int carryBack = carried && pick(2) ? carryPasses : 0;
+        const int holdPasses =
+            std::max(1, actsAfter + carryPasses + carryBack + between(carried ? 2 : -2, 12));
         const int recentreAt = recentring ? actsAfter + (pick(3) ? 0 : between(-1, 1)) : -1;
         const int secondAt = variant == 1 ? actsAfter + 1 : -1;
         for (int i = 0; i < holdPasses && failure.empty(); ++i) {
-            // Carried from the frame after the one the blink acts in.
-            const bool carrying = i > actsAfter && i <= actsAfter + carryPasses;
-            pose().velocity = i <= recentreAt || carrying         ? moving
+            const int c = i - actsAfter;
+            cv::Point2d carry;
+            if (c >= 1 && c <= carryPasses + carryBack)
+                carry = c <= carryPasses ? moving : -moving;
+            pose().velocity = i <= recentreAt                     ? moving
                               : recentring && i == recentreAt + 1 ? -moving
-                                                                  : cv::Point2d();
+                                                                  : carry;
             if (i == recentreAt) {
                 note("recentre");
                 tracker->recenterPointer();
@@ -1226,13 +1234,18 @@ protected:
             !clickOptionState.CLICK_OPTION_DRAG_MODE || s.pointingActive || s.scrollingActive ||
             s.draggingActive)
             return;
-        const int kind = pick(4);
+        // A gesture's pick-up meets a blink at the target more often: its drop is readied there.
+        const int kind = clickOptionState.dragState == 1 && pick(2) ? 2 : pick(4);
         const bool carried = kind == 1, atTarget = kind >= 2, unchosen = kind == 3;
         note("a drop with a gesture held, kind " + std::to_string(kind));
         // The brows and the eyes are held as long as the face holds them.
         const int g = kind == 0 ? 3 : 1;
         const GestureOwner &gesture = kGestures[g];
-        const int mapping = kind == 0 ? (pick(4) ? between(3, 8) : 10) : atTarget ? 1 + pick(2) : 2;
+        const bool rightDrag = ownerHolds(InputOwner::Drag, buttonInput(true));
+        const int mapping = kind == 0                ? (pick(4) ? between(3, 8) : 10)
+                            : atTarget && !rightDrag ? 1
+                            : atTarget               ? 1 + pick(2)
+                                                     : 2;
         setSetting(gesture.mapping, mapping);
         setSetting(gesture.active, 1);
         setSetting(INSTANT_CLICK, atTarget && mapping == 2);
