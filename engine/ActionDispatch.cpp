@@ -245,6 +245,12 @@ void dropDrag()
     clickOptionState.dragState = 0;
 }
 
+void dropDragAtPointer()
+{
+    if (clickOptionState.dragState != 0)
+        actAtPointer(PointerAct::Drop);
+}
+
 void performAction(ActionType type, ActionPhase phase, InputOwner owner)
 {
     if (phase < ActionPhases::Click || phase > ActionPhases::Release)

@@ -44,6 +44,9 @@ void playSoundFile(SoundId id);
 // Lets go of a drag the drag option picked up (a real mouse taking over, calibration, no
 // frames): what is held goes up before anything moves the pointer.
 void dropDrag();
+// Drag unchosen while a drag is under way: the drag is dropped where the pointer stands, and
+// that ends the rest there as any other drop does.
+void dropDragAtPointer();
 
 // Buttons and keys the engine holds down itself.
 bool engineHoldsButton(bool right);

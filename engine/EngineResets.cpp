@@ -125,8 +125,8 @@ void setDragMode(int value)
 {
     clickOptionState.CLICK_OPTION_DRAG_MODE = value;
     // Switching the drag off lets go of a drag in progress, and of nothing else.
-    if (!value && clickOptionState.dragState != 0)
-        dropDrag();
+    if (!value)
+        dropDragAtPointer();
 }
 
 void setClickPerformed(int value)

@@ -547,8 +547,10 @@ TEST_F(FacialGesture, ASlowBlinkStartsWithAThrottleOfZero)
 // the loop's order: the blink, the head's move, the dwell, the soft reset of the click options
 // after a click. One rest makes one click, the dwell's or the blink's: the blink's click,
 // pick-up or drop ends the rest as a dwell click does, ring and all, also just after a
-// recentring; a ring that closes while the blink is under way waits for it; after paused
-// clicking a countdown shows its whole time before it clicks.
+// recentring, and a press carried elsewhere ends it where it is let go, on either button; a
+// ring that closes while the blink is under way waits for it; after paused clicking a countdown
+// shows its whole time before it clicks; Drag unchosen at the target drops the drag there, and
+// that ends the rest there too.
 TEST_F(FacialGesture, OneRestMakesOneClickTheDwellsOrTheBlinks)
 {
     trackingParameters.FEMAP_INDEX_SLOWBLINK = 1;
@@ -605,6 +607,35 @@ TEST_F(FacialGesture, OneRestMakesOneClickTheDwellsOrTheBlinks)
         EXPECT_EQ(sent(), click);
     }
     app()->setPointerOverClickOptions(false);
+    for (const char *button : {"left", "right", "chosen right"}) {
+        SCOPED_TRACE(std::string("a press carried elsewhere, ") + button);
+        const bool right = button[0] != 'l';
+        trackingParameters.FEMAP_INDEX_SLOWBLINK = button[0] == 'r' ? 2 : 1;
+        pointerSettings.CLICK_OPTION_LEFT_CLICK = !right;
+        clickOptionState.CLICK_OPTION_RIGHT_CLICK = right;
+        begin(false);
+        restAt(300, 300, 200);
+        for (int t = 0; t < 300; t += 20)
+            step(100.0);
+        step(100.0, QPoint(600, 300));
+        blink(100);
+        rest(3000);
+        const std::string b = right ? "button(right," : "button(left,";
+        EXPECT_EQ(sent(), b + "down) " + b + "up)");
+    }
+    trackingParameters.FEMAP_INDEX_SLOWBLINK = 1;
+    pointerSettings.CLICK_OPTION_LEFT_CLICK = 1;
+    clickOptionState.CLICK_OPTION_RIGHT_CLICK = 0;
+    {
+        SCOPED_TRACE("Drag unchosen at the target as the ring runs");
+        begin(true);
+        restAt(300, 300, 1300);
+        restAt(600, 300, 600);
+        ASSERT_TRUE(ringShown());
+        setDragMode(0);
+        rest(3000);
+        EXPECT_EQ(sent(), click);
+    }
     {
         SCOPED_TRACE("an ordinary blink as the ring closes: the dwell clicks as it ends");
         begin(false);

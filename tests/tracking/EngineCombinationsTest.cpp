@@ -22,17 +22,24 @@
 //   centre; a dwell click while a drag holds its button drops it;
 // - after a gesture picks a drag up, readies its drop or drops it, no dwell clicks before the
 //   pointer has left the dwell zone where the gesture acted;
-// - one rest, one click: after a button press reached the desktop, no other press comes (the
-//   dwell's or a gesture's) before the pointer has left the dwell zone there, unless the user
-//   began something since (a gesture, or anything that starts gestures afresh); a double click
+// - one rest, one click: after a button press reached the desktop, or the user acted there
+//   without one (a button let go on its own as a gesture ends or a drag drops, a click spent on
+//   a held button, a scroll begun), neither the dwell clicks nor a button goes down before the
+//   pointer has left the dwell zone there, unless the user began something since (a gesture,
+//   or anything that starts gestures afresh); two gestures may act at one rest; a double click
 //   is one click;
-// - no dwell clicks while a gesture holds a key, with no drag under way.
+// - no dwell clicks while a gesture holds a key, with no drag under way;
+// - as a gesture meets the dwell, a ring that has run its time goes with a click: the dwell's,
+//   or that of a gesture on a button it waited for.
 // After the face relaxes and the head rests for longer than any gesture's own limits nothing
-// but a drag between its two clicks is held; carried on with a key held or the pointer frozen by
-// a gesture, that drag is dropped by the dwell; after the loop's end nothing at all.
+// but a drag between its two clicks is held; carried on with a key held, the pointer frozen or
+// the right button pressed by a gesture, that drag is dropped by the dwell; after the loop's
+// end nothing at all.
 //
 // Besides random steps, the sequences rest the head and time a gesture to meet the dwell's
-// countdown as it closes, now and then with a recentring just before the gesture acts.
+// countdown as it closes, now and then with a recentring just before the gesture acts, or with
+// the head carrying a slow blink's press elsewhere before its release. A quarter of them run at
+// a device pixel ratio of 2.
 //
 // Seeded: a failure prints its seed. TOVRA_ENGINE_SEED=<n> replays that one sequence with its
 // steps printed; TOVRA_ENGINE_SEQUENCES=<n> sets how many run (10000 by default).
@@ -48,6 +55,7 @@
 #include "engine/ScrollMode.h"
 #include "engine/SyntheticInput.h"
 #include "engine/TrackingParameters.h"
+#include "platform/Platform.h"
 #include "platform/recording/CallLog.h"
 #include "platform/recording/RecordingPointerScreens.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -64,6 +72,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace SettingKeys;
@@ -204,7 +213,8 @@ const Choice kChoices[] = {
     {IGNORE_EYEBROWRAISE_WHEN_LOOKING_AWAY, 0, 1},
 };
 
-// The gesture owners, each with the settings that map and switch it and the pose it reads.
+// The gesture owners, each with the settings that map and switch it, the pose it reads and
+// whether its action has started (a click spent on a held button shows nowhere else).
 struct GestureOwner
 {
     InputOwner owner;
@@ -213,16 +223,18 @@ struct GestureOwner
     const char *threshold;
     const char *active;
     double Pose::*level;
+    const qint32 *started;
 };
 const GestureOwner kGestures[] = {
     {InputOwner::Smile, FEMAP_INDEX_SMILE, SMILE_MINDUR, SMILE_THRESHOLD, ACTIVATE_SMILE_DETECTION,
-     &Pose::smile},
+     &Pose::smile, &smileModeState.actionStarted},
     {InputOwner::SlowBlink, FEMAP_INDEX_SLOWBLINK, SLOWBLINK_MINDUR, SLOWBLINK_THRESHOLD,
-     ACTIVATE_BLINK_DETECTION, &Pose::blink},
+     ACTIVATE_BLINK_DETECTION, &Pose::blink, &blinkState.current.actionStarted},
     {InputOwner::MouthOpen, FEMAP_INDEX_MOUTHOPEN, MOUTHOPEN_MINDUR, MOUTHOPEN_THRESHOLD,
-     ACTIVATE_MOUTHOPEN_DETECTION, &Pose::mouth},
+     ACTIVATE_MOUTHOPEN_DETECTION, &Pose::mouth, &mouthOpenState.current.actionStarted},
     {InputOwner::EyebrowRaise, FEMAP_INDEX_EYEBROWRAISE, EYEBROWRAISE_MINDUR,
-     EYEBROWRAISE_THRESHOLD, ACTIVATE_EYEBROWRAISE_DETECTION, &Pose::brows},
+     EYEBROWRAISE_THRESHOLD, ACTIVATE_EYEBROWRAISE_DETECTION, &Pose::brows,
+     &eyebrowRaiseState.raise.actionStarted},
 };
 constexpr int kGestureCount = int(sizeof(kGestures) / sizeof(kGestures[0]));
 
@@ -254,11 +266,16 @@ protected:
         // The dwell's ring as the user sees it: when it shows, and for how long it runs.
         ringConnections[0] =
             QObject::connect(app(), &FacialDetectionApp::cdtSetAttributes,
-                             [this](int ms, int, int, int, int, const QColor &) { ringMs = ms; });
+                             [this](int ms, int x, int y, int, int, const QColor &) {
+                                 ringMs = ms;
+                                 ringAt = QPoint(x, y);
+                             });
         ringConnections[1] = QObject::connect(app(), &FacialDetectionApp::cdtStartTimer, [this] {
             ringShownMs = now64();
             ringDwellMs = trackingParameters.DWELL_CLICK_TIME;
         });
+        ringConnections[2] = QObject::connect(app(), &FacialDetectionApp::cdtStopTimer,
+                                              [this] { ringGoneMs = now64(); });
     }
     void TearDown() override
     {
@@ -292,18 +309,29 @@ protected:
     // Where a gesture last changed the drag state, until the pointer leaves the dwell zone
     // there.
     std::optional<QPoint> dragChangedAt;
-    // Where the last button press reached the desktop, until the pointer leaves the dwell zone
-    // there, and whether the user began something since.
+    // Where the user or the dwell last acted at the pointer, until the pointer leaves the dwell
+    // zone there, and whether the user began something since.
     std::optional<QPoint> clickAt;
     bool clickByDwell = false;
     qint64 clickMs = 0;
+    // In the pass being checked: whether what the engine does at the pointer ends the rest (a
+    // frame that lets nothing go as a whole, clicking on), whether a gesture on a button began
+    // its action, and whether a button went down or up.
+    bool actsEndRests = false;
+    bool gestureActed = false;
+    bool buttonInPass = false;
+    // While a gesture meets the dwell: a ring that has run its time goes only with a click.
+    bool ringMustClick = false;
     // When the user last began something, as the program can tell it, and the gestures the
     // face held through something else the user did.
     qint64 begunMs = 0;
     unsigned heldThrough = 0;
-    // The dwell's last ring; the last pass without a frame (a gap can make a ring late).
-    std::array<QMetaObject::Connection, 2> ringConnections;
+    // The dwell's last ring, where it showed and when it went; the last pass without a frame
+    // (a gap can make a ring late).
+    std::array<QMetaObject::Connection, 3> ringConnections;
     qint64 ringShownMs = -1;
+    qint64 ringGoneMs = -1;
+    QPoint ringAt;
     int ringMs = 0;
     // The dwell time the ring was shown for: a new one makes its ring stale.
     int ringDwellMs = 0;
@@ -386,16 +414,19 @@ protected:
         // Dragging twice and scrolling three times as often as the others.
         static const int modes[] = {0, 1, 2, 2, 3, 3, 3};
         const int mode = modes[pick(7)];
-        // A locked drag stays chosen after its drop: the next click picks up another.
-        const bool locked = mode == 2 && pick(2);
+        // A locked choice stays after a click: a locked drag picks up another after its drop,
+        // the right button and scrolling go on.
+        const bool locked = (right || mode >= 2) && pick(2);
         note("click options " + std::to_string(right) + " " + std::to_string(mode) +
              (locked ? " locked" : ""));
         return {{QString::fromLatin1(CLICK_OPTION_LEFT_CLICK), !right},
                 {QString::fromLatin1(CLICK_OPTION_RIGHT_CLICK), right},
+                {QString::fromLatin1(CLICK_OPTION_RIGHT_CLICK_LOCKED), right && locked},
                 {QString::fromLatin1(CLICK_OPTION_TIMES2_MODE), mode == 1},
                 {QString::fromLatin1(CLICK_OPTION_DRAG_MODE), mode == 2},
-                {QString::fromLatin1(CLICK_OPTION_DRAG_MODE_LOCKED), locked},
-                {QString::fromLatin1(CLICK_OPTION_SCROLL_MODE), mode == 3}};
+                {QString::fromLatin1(CLICK_OPTION_DRAG_MODE_LOCKED), mode == 2 && locked},
+                {QString::fromLatin1(CLICK_OPTION_SCROLL_MODE), mode == 3},
+                {QString::fromLatin1(CLICK_OPTION_SCROLL_MODE_LOCKED), mode == 3 && locked}};
     }
 
     // A fresh run of the loop with settings chosen at random.
@@ -404,6 +435,12 @@ protected:
         EngineTest::TearDown();
         EngineTest::SetUp();
         rng.seed(seed);
+        // A share at a device pixel ratio of 2: the engine works in logical pixels, the desktop
+        // in physical ones.
+        if (pick(4) == 0) {
+            platform::recordingPointerScreens().setScreens(QRect(0, 0, 3840, 2160));
+            platform::pointerScreens().setDevicePixelRatio(2.0);
+        }
         failure.clear();
         down.fill(false);
         leftDownOverOwnWindow = false;
@@ -412,7 +449,8 @@ protected:
         clickAt.reset();
         begunMs = 0;
         heldThrough = 0;
-        ringShownMs = frameGapMs = -1;
+        ringShownMs = ringGoneMs = frameGapMs = -1;
+        ringMustClick = false;
         putAt.reset();
         putPending = false;
         unclaimed.fill(0);
@@ -465,6 +503,10 @@ protected:
         const bool engineWasOn = pointerSettings.engineEnabled != 0;
         const int dragStateBefore = clickOptionState.dragState;
         const bool dragChosenBefore = clickOptionState.CLICK_OPTION_DRAG_MODE != 0;
+        const bool scrollingBefore = smileModeState.scrollingActive != 0;
+        unsigned startedBefore = 0;
+        for (int g = 0; g < kGestureCount; ++g)
+            startedBefore |= unsigned(*kGestures[g].started != 0) << g;
         // Where a gesture acts in this pass: the pointer moves after the gestures' steps.
         const QPoint before = pointerAt();
         beginPass();
@@ -472,19 +514,33 @@ protected:
         clock->advance(dtMs);
         const quint32 now = currentTimeMs32();
         tracker->runPass();
+        const bool threw = pose().throwPasses < throwsBefore;
+        const bool frame = !processingPaused && pose().camera && !threw;
+        const bool engineFrame = checkInTime(now, processingPaused, frame, threw, dragHeld);
+        actsEndRests = engineFrame && !clickingPaused && app()->clickingActive;
+        const bool dwellClicked = lastDwellClick.clicked && lastDwellClick.clickMs == now;
+        // A scroll begun, not by the dwell, is a gesture's (a click made as it ended included).
+        gestureActed =
+            actsEndRests && !scrollingBefore && smileModeState.scrollingActive && !dwellClicked;
+        bool gestureBegan = false;
+        for (int g = 0; g < kGestureCount; ++g) {
+            if (*kGestures[g].started && !(startedBefore >> g & 1u)) {
+                const int type =
+                    app()->getSetting(QString::fromLatin1(kGestures[g].mapping)).toInt();
+                gestureActed = gestureActed || (actsEndRests && (type == 1 || type == 2));
+                gestureBegan = true;
+            }
+        }
         // A session started in this pass (a setting's change) moved the pointer to the centre.
         check(processingPaused && tracker->isPaused(), clickingPaused && !app()->clickingActive,
               engineWasOn && pointerSettings.engineEnabled == 0);
-        const bool threw = pose().throwPasses < throwsBefore;
-        const bool frame = !processingPaused && pose().camera && !threw;
+        const bool actsEndRestsInPass = std::exchange(actsEndRests, false);
         // A drag dropped as Drag stops being chosen, or as clicking pauses, is no gesture's.
         const bool dragUnchosen = dragChosenBefore && clickOptionState.CLICK_OPTION_DRAG_MODE == 0;
-        const bool engineFrame = checkInTime(now, processingPaused, frame, threw, dragHeld);
         const bool byGesture = engineFrame && !dragUnchosen && !clickingPaused &&
                                clickOptionState.dragState != dragStateBefore;
         checkDwellAfterADragChange(now, byGesture ? std::optional<QPoint>(before) : std::nullopt);
         // The dwell's step comes last in the pass: a key down after it was down as it clicked.
-        const bool dwellClicked = lastDwellClick.clicked && lastDwellClick.clickMs == now;
         for (int i = 2; i < kInputs && dwellClicked && dragIdle; ++i) {
             if (down[size_t(i)])
                 fail(std::string("a dwell clicked while a gesture held ") + kInputNames[i] + ")");
@@ -498,6 +554,17 @@ protected:
             fail("the dwell clicked " + std::to_string(now64() - ringShownMs) +
                  " ms after its ring showed, before the ring's " + std::to_string(ringMs) +
                  " ms had run");
+        // A ring that has run its time goes with a click, the dwell's or a gesture's at the
+        // pointer; a gesture's action begun in the pass it closes in comes first (no dwell
+        // clicks while a gesture holds a key), one on a button under way holds it until that
+        // acts or ends.
+        const qint64 ran = ringGoneMs - ringShownMs;
+        if (ringMustClick && actsEndRestsInPass && ringGoneMs == now64() && ringShownMs >= 0 &&
+            ran >= dwellMs && ringDwellMs == trackingParameters.DWELL_CLICK_TIME && !dwellClicked &&
+            !buttonInPass && !gestureActed && !(gestureBegan && ran < dwellMs + 40) &&
+            inZone(pointerAt(), ringAt) && !pointerEngineState.pointerFrozen)
+            fail("a click lost at the ring's close: the ring went " + std::to_string(ran) +
+                 " ms after it showed with no click");
         if (engineWasOn && pointerSettings.engineEnabled == 0)
             calibrationPutsThePointer();
         checkWherePut(engineFrame, dwellClicked);
@@ -548,8 +615,9 @@ protected:
         return QPoint(x, y);
     }
 
-    // A button press reached the desktop at `at`. Two gestures made at once may click at one
-    // rest; the dwell and a gesture are one action, and the dwell clicks once a rest.
+    // A button press reached the desktop at `at`, or the dwell clicked. Two gestures made at
+    // once may click at one rest; the dwell and a gesture are one action, and the dwell clicks
+    // once a rest.
     void noteClick(const QPoint &at, const QString &event, bool byDwell)
     {
         note(std::string(byDwell ? "the dwell's click" : "a gesture's click") + " at " +
@@ -557,7 +625,7 @@ protected:
         if (clickAt && begunMs <= clickMs && heldThrough == 0 && (clickByDwell || byDwell))
             fail("a second click at one rest, with nothing begun since the first: " +
                  event.toStdString() + (byDwell ? " by the dwell" : " by a gesture") +
-                 " after one by " + (clickByDwell ? "the dwell" : "a gesture"));
+                 " after one by " + (clickByDwell ? "the dwell" : "a gesture or a drop"));
         // The dwell's zone is around where its countdown anchored, a gesture's around where it
         // acted.
         clickAt = byDwell ? QPoint(lastDwellClick.anchorX, lastDwellClick.anchorY) : at;
@@ -571,10 +639,22 @@ protected:
         }
     }
 
-    // The event of the dwell's press among a pass's events, or -1. The dwell's step comes last
+    // A gesture's release, a drop, a click spent on a held button or a scroll begun at `at`:
+    // no press, but the rest ends there as with a click, unless one already ended it.
+    void noteAct(const QPoint &at)
+    {
+        if (clickAt && inZone(at, *clickAt))
+            return;
+        note("acted at " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+        clickAt = at;
+        clickByDwell = false;
+        clickMs = now64();
+    }
+
+    // The event of the dwell's click among a pass's events, or -1. The dwell's step comes last
     // in the pass: its press is followed by nothing but its own release (a double click's: its
-    // first press).
-    int dwellPressIn(const QStringList &events) const
+    // first press); a drop is its last event.
+    int dwellEventIn(const QStringList &events) const
     {
         if (!(lastDwellClick.clicked && lastDwellClick.clickMs == currentTimeMs32()))
             return -1;
@@ -591,9 +671,7 @@ protected:
             return buttons[size_t(n - 4)];
         if (n >= 2 && isPress(n - 2) && !isPress(n - 1))
             return buttons[size_t(n - 2)];
-        if (n >= 1 && isPress(n - 1))
-            return buttons[size_t(n - 1)];
-        return -1;
+        return n >= 1 ? buttons[size_t(n - 1)] : -1;
     }
 
     // After a pass at `now`; `changedAt` where a gesture changed the drag state in it.
@@ -638,17 +716,23 @@ protected:
             fail("a scroll began while clicking is paused");
         platform::recordingLog().clear();
         QPoint at = passStart;
-        // The events of a click just made, for a double click's second.
+        // The events of a click just made, for a double click's second; the buttons pressed in
+        // this pass (a release of another is on its own).
         int clickedButton = -1;
         bool clickReleased = false;
-        const int dwellPress = dwellPressIn(events);
+        unsigned pressedHere = 0;
+        const int dwellEvent = dwellEventIn(events);
+        buttonInPass = false;
+        if (gestureActed)
+            noteAct(passStart);
         for (int index = 0; index < events.size(); ++index) {
             const QString &e = events[index];
             if (trace && !e.startsWith(QLatin1String("move")))
                 note("  sent " + e.toStdString());
             if (e.startsWith(QLatin1String("move("))) {
                 const QStringList xy = e.mid(5, e.size() - 6).split(QLatin1Char(','));
-                at = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+                at = platform::pointerScreens().toLogical(
+                    QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
                 clickedButton = -1;
                 if (clickAt && !inZone(at, *clickAt))
                     clickAt.reset();
@@ -683,15 +767,19 @@ protected:
                 if (press == down[size_t(i)])
                     fail((press ? "pressed twice: " : "released while up: ") + e.toStdString());
                 down[size_t(i)] = press;
+                buttonInPass = buttonInPass || i < 2;
                 if (i < 2 && press) {
                     const bool secondOfDouble =
                         doubleClickChosen && clickedButton == i && clickReleased;
                     if (!secondOfDouble)
-                        noteClick(at, e, index == dwellPress);
+                        noteClick(at, e, index == dwellEvent);
                     clickedButton = secondOfDouble ? -1 : i;
                     clickReleased = false;
+                    pressedHere |= 1u << i;
                 } else if (i < 2) {
                     clickReleased = clickedButton == i;
+                    if (actsEndRests && !(pressedHere >> i & 1u))
+                        index == dwellEvent ? noteClick(at, e, true) : noteAct(at);
                 } else {
                     clickedButton = -1;
                 }
@@ -704,6 +792,10 @@ protected:
                     fail("pressed while paused: " + e.toStdString());
             }
         }
+        // The dwell's click that sent no button (a scroll begun, a click spent on a held button).
+        if (actsEndRests && dwellEvent < 0 && lastDwellClick.clicked &&
+            lastDwellClick.clickMs == currentTimeMs32())
+            noteClick(at, QStringLiteral("a click without a button"), true);
         for (int i = 0; i < kInputs; ++i) {
             if (down[size_t(i)] != anyOwnerHolds(inputAt(i)))
                 fail(std::string("the desktop and the engine's owners disagree on ") +
@@ -882,8 +974,9 @@ protected:
 
     // The head moves on and rests, and a gesture is timed to meet the dwell's countdown as it
     // closes: on a mouse button mostly, else on a key or the freeze. Now and then a recentring
-    // comes in the pass before the gesture acts, or a second gesture is made while the first
-    // holds its action.
+    // comes in the pass before the gesture acts, a second gesture is made while the first
+    // holds its action, or the head carries a slow blink's press (the click options chosen
+    // afresh) elsewhere, or there and back, and rests there.
     void gestureMeetsTheDwell()
     {
         note("a gesture meets the dwell");
@@ -891,14 +984,15 @@ protected:
             if (pose().*kGestures[k].level > 0)
                 gestureLevel(k, false);
         }
-        const int variant = pick(4);
+        const int variant = pick(5);
         // After a recentring: a slow blink or a raise, which act in a frame of their own, on a
         // mouse button, mostly picking a drag up, the head moving on through the pass they act
         // in (slower than stops a gesture) and back in the next.
         const bool recentring = variant == 0;
-        const int g = recentring ? (pick(2) ? 1 : 3) : pick(kGestureCount);
+        const bool carried = variant == 4;
+        const int g = carried ? 1 : recentring ? (pick(2) ? 1 : 3) : pick(kGestureCount);
         const GestureOwner &gesture = kGestures[g];
-        const int mapping = recentring ? pick(10) : pick(20);
+        const int mapping = recentring || carried ? pick(10) : pick(20);
         if (mapping < 19)
             setSetting(gesture.mapping, mapping < 10   ? 1 + mapping % 2
                                         : mapping < 17 ? between(3, 8)
@@ -914,6 +1008,13 @@ protected:
             const double angle = pick(16) * M_PI / 8, speed = between(8, 30);
             moving = cv::Point2d(speed * std::cos(angle), speed * std::sin(angle));
         }
+        if (carried) {
+            app()->setSettings(clickOptions());
+            setSetting(MODE_FULL_FUNCTION, 1);
+            setSetting(INSTANT_CLICK, 0);
+            const double angle = pick(16) * M_PI / 8;
+            moving = cv::Point2d(25.0 * std::cos(angle), 25.0 * std::sin(angle));
+        }
         pose().face = true;
         const double angle = pick(16) * M_PI / 8;
         pose().velocity = cv::Point2d(25.0 * std::cos(angle), 25.0 * std::sin(angle));
@@ -924,14 +1025,24 @@ protected:
         const int closes = (std::max(trackingParameters.DWELL_CLICK_TIME, 0) + 200 + 39) / 40;
         // The gesture reaches its minimum a few frames either side of the ring's close.
         passes(std::max(1, closes - actsAfter + between(-1, 2)));
+        ringMustClick = variant >= 2;
         gestureLevel(g, true);
-        const int holdPasses = std::max(1, actsAfter + between(-2, 12));
+        // Carried from the frame after the one the blink acts in, now and then there and back (a
+        // scroll ends only back where it began).
+        const int carryPasses = carried ? between(3, 8) : 0;
+        const int carryBack = carried && pick(2) ? carryPasses : 0;
+        const int holdPasses =
+            std::max(1, actsAfter + carryPasses + carryBack + between(carried ? 2 : -2, 12));
         const int recentreAt = recentring ? actsAfter + (pick(3) ? 0 : between(-1, 1)) : -1;
         const int secondAt = variant == 1 ? actsAfter + 1 : -1;
         for (int i = 0; i < holdPasses && failure.empty(); ++i) {
-            pose().velocity = i <= recentreAt       ? moving
-                              : i == recentreAt + 1 ? -moving
-                                                    : cv::Point2d();
+            const int c = i - actsAfter;
+            cv::Point2d carry;
+            if (c >= 1 && c <= carryPasses + carryBack)
+                carry = c <= carryPasses ? moving : -moving;
+            pose().velocity = i <= recentreAt                     ? moving
+                              : recentring && i == recentreAt + 1 ? -moving
+                                                                  : carry;
             if (i == recentreAt) {
                 note("recentre");
                 tracker->recenterPointer();
@@ -942,7 +1053,10 @@ protected:
         }
         pose().velocity = {};
         gestureLevel(g, false);
-        passes(5 + pick(40));
+        // Carried: the rest at the release lasts a scroll's end and a whole dwell.
+        const TrackingParameters &p = trackingParameters;
+        passes(carried ? (p.DWELL_PARK_TIME + p.DWELL_CLICK_TIME + 600) / 40 : 5 + pick(40));
+        ringMustClick = false;
     }
 
     // Another gesture than `held` on a mouse button, its face held about its minimum time (a
@@ -1104,30 +1218,46 @@ protected:
                 fail("still held after the face relaxed and the head rested, by owner " +
                      std::to_string(o));
         }
-        dropWithAKeyHeld();
+        dropWithAGestureHeld();
     }
 
-    // A drag still held is carried on with a key held (shift and drag) or the pointer frozen
-    // by a gesture: the dwell drops it there all the same. Such a gesture holds off the
-    // dwell's clicks, not a drag's drop.
-    void dropWithAKeyHeld()
+    // A drag still held is carried on with a key held (shift and drag), the pointer frozen by
+    // a gesture or a slow blink's press of the right button: the dwell drops it there all the
+    // same. Such a gesture holds off the dwell's clicks, not a drag's drop. Or, as the ring runs
+    // at the target, a slow blink acts there, on the right button at once (spent on a drag of
+    // that button) or on the primary one (a drop readied or made), or Drag is unchosen (a
+    // hotkey) and the drag drops: that ends the rest there.
+    void dropWithAGestureHeld()
     {
         const SmileModeState &s = smileModeState;
-        if (!failure.empty() || !ownerHolds(InputOwner::Drag) ||
-            clickOptionState.CLICK_MODE == 0 || !clickOptionState.CLICK_OPTION_DRAG_MODE ||
-            s.pointingActive || s.scrollingActive || s.draggingActive)
+        if (!failure.empty() || !ownerHolds(InputOwner::Drag) || clickOptionState.CLICK_MODE == 0 ||
+            !clickOptionState.CLICK_OPTION_DRAG_MODE || s.pointingActive || s.scrollingActive ||
+            s.draggingActive)
             return;
-        note("a drop with a key held");
-        const int g = 3; // the brows: held as long as the face holds them
+        // A gesture's pick-up meets a blink at the target more often: its drop is readied there.
+        const int kind = clickOptionState.dragState == 1 && pick(2) ? 2 : pick(4);
+        const bool carried = kind == 1, atTarget = kind >= 2, unchosen = kind == 3;
+        note("a drop with a gesture held, kind " + std::to_string(kind));
+        // The brows and the eyes are held as long as the face holds them.
+        const int g = kind == 0 ? 3 : 1;
         const GestureOwner &gesture = kGestures[g];
-        setSetting(gesture.mapping, pick(4) ? between(3, 8) : 10);
+        const bool rightDrag = ownerHolds(InputOwner::Drag, buttonInput(true));
+        const int mapping = kind == 0                ? (pick(4) ? between(3, 8) : 10)
+                            : atTarget && !rightDrag ? 1
+                            : atTarget               ? 1 + pick(2)
+                                                     : 2;
+        setSetting(gesture.mapping, mapping);
         setSetting(gesture.active, 1);
-        setSetting(INSTANT_CLICK, 0);
+        setSetting(INSTANT_CLICK, atTarget && mapping == 2);
         // Its action begins before the ring closes.
         const int dwellMs = std::max(trackingParameters.DWELL_CLICK_TIME, 800);
         setSetting(DWELL_CLICK_TIME, dwellMs);
         if (app()->getSetting(QString::fromLatin1(gesture.minimum)).toInt() > dwellMs - 400)
             setSetting(gesture.minimum, dwellMs - 400);
+        if (carried) {
+            gestureLevel(g, true);
+            passes(dwellMs / 40);
+        }
         // Out of the zone where the drag was picked up, whichever way the screen lets it go.
         const QPoint from = pointerAt();
         const qint64 zone = std::max(trackingParameters.DWELL_ZONE_SIZE, 0);
@@ -1135,8 +1265,8 @@ protected:
             const QPoint d = pointerAt() - from;
             return qint64(d.x()) * d.x() + qint64(d.y()) * d.y() > (2 * zone + 4) * (2 * zone + 4);
         };
-        for (const cv::Point2d way : {cv::Point2d(25, 0), cv::Point2d(-25, 0), cv::Point2d(0, 25),
-                                      cv::Point2d(0, -25)}) {
+        for (const cv::Point2d way :
+             {cv::Point2d(25, 0), cv::Point2d(-25, 0), cv::Point2d(0, 25), cv::Point2d(0, -25)}) {
             pose().velocity = way;
             for (int i = 0; i < 10 && !far() && failure.empty(); ++i)
                 pass();
@@ -1150,12 +1280,19 @@ protected:
         }
         if (!far() || !ownerHolds(InputOwner::Drag))
             return;
-        gestureLevel(g, true);
+        if (!carried && !unchosen)
+            gestureLevel(g, true);
         const int closes = (dwellMs + 200 + 39) / 40;
-        for (int i = 0; i < closes + 10 && (down[0] || down[1]) && failure.empty(); ++i)
+        const int unchooseAt = unchosen ? between(6, closes - 1) : -1;
+        for (int i = 0;
+             i < closes + 10 && (atTarget || ownerHolds(InputOwner::Drag)) && failure.empty();
+             ++i) {
+            if (i == unchooseAt)
+                setSetting(CLICK_OPTION_DRAG_MODE, 0);
             pass();
-        if (down[0] || down[1])
-            fail("the dwell did not drop a drag while a gesture held its key or froze the pointer");
+        }
+        if (!atTarget && ownerHolds(InputOwner::Drag))
+            fail("the dwell did not drop a drag while a gesture held its action");
         gestureLevel(g, false);
         passes(kKeyUpFrames + 2);
     }
