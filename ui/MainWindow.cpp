@@ -306,10 +306,11 @@ void MainWindow::placeWindowsAsOnFirstRun(bool firstRun)
         QCoreApplication::processEvents();
     }
     // On a screen scaled up the palette as designed is taller than the work area: smaller, in
-    // its own proportion.
+    // its own proportion, below its least size too where the work area is lower than that.
     const int optionsRoom = workArea.height() - decoration.height();
     if (optionsSize.height() > optionsRoom && optionsRoom > 0) {
         optionsSize = QSize(optionsSize.width() * optionsRoom / optionsSize.height(), optionsRoom);
+        options.setMinimumSize(options.minimumSize().boundedTo(optionsSize));
         options.resize(optionsSize);
         QCoreApplication::processEvents();
     }

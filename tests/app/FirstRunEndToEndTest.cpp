@@ -1,8 +1,9 @@
 // The program's first run on a desktop of the test's own, answered from the keyboard as a user
-// would: on a screen scaled by 2 (Xft.dpi 192) or by 1.5 (144) every window and the calibration
-// heading stand inside the screen, and the main window stays clear of the palette after a restart;
-// the palette's frame stays on the screen when the palette is grown at the right edge; a choice
-// made in the camera dialog survives the reset of all settings that follows it.
+// would: on a screen scaled by 2 (Xft.dpi 192, or 144, which the toolkit rounds to 2), a
+// 1366 x 768 one among them, every window and the calibration heading stand inside the work
+// area, and the main window stays clear of the palette, after a restart too; the palette's frame
+// stays on the screen when the palette is grown at the right edge; a choice made in the camera
+// dialog survives the reset of all settings that follows it.
 
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 using namespace SettingKeys;
 
@@ -69,11 +71,11 @@ QRect startFromReadyQuestion(DesktopView &desktop, QRect *ready = nullptr)
     return desktop.waitForWindow(ProgramRun::mainWindowTitle());
 }
 
-// A client area whose frame (a few pixels of border, a title bar above) can stand on the screen.
-bool onScreen(const QRect &client)
+// A client area whose frame (a few pixels of border, a title bar above) can stand on `screen`.
+bool onScreen(const QRect &client, const QRect &screen = Screen)
 {
     return !client.isNull() && client.top() >= 10 && client.left() >= 0 &&
-           client.right() <= Screen.right() && client.bottom() <= Screen.bottom();
+           client.right() <= screen.right() && client.bottom() <= screen.bottom();
 }
 
 std::string describe(const QRect &r)
@@ -86,8 +88,8 @@ std::string describe(const QRect &r)
         .toStdString();
 }
 
-// The desktop's font resolution, which the program's toolkit scales by: 192 is twice 96, 144
-// one and a half times.
+// The desktop's font resolution, which the program's toolkit scales by: 192 is twice 96; 144,
+// one and a half times, is rounded to twice as well.
 bool setFontResolution(int dpi)
 {
     QProcess xrdb;
@@ -129,14 +131,90 @@ protected:
     DesktopView desktop;
 };
 
-class ScaledFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>
+// The work area the window manager tells (_NET_WORKAREA, of the first desktop); null when it
+// tells none.
+QRect workArea()
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "-notype", "_NET_WORKAREA"});
+    if (!xprop.waitForFinished(patientMs(10000)))
+        return QRect();
+    const QStringList n =
+        QString::fromLatin1(xprop.readAllStandardOutput()).section('=', 1).split(',');
+    return n.size() < 4 ? QRect() : QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+}
+
+// The screen switched to another size (a mode of the X server's own output, as a user switches
+// a display's resolution) for as long as it lives, then back to the desktop's own; each once the
+// window manager's work area has followed.
+class ScreenSize
+{
+public:
+    explicit ScreenSize(const QSize &size)
+    {
+        if (size == Screen.size()) {
+            switched = true;
+            return;
+        }
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        // Timings of 60 frames a second, which a virtual server only takes note of. The mode
+        // may be there already, from an earlier test on this desktop.
+        const int w = size.width(), h = size.height();
+        QStringList mode{name, QString::number((w + 24) * (h + 3) * 60 / 1e6, 'f', 2)};
+        for (const int n : {w, w + 8, w + 16, w + 24, h, h + 1, h + 2, h + 3})
+            mode << QString::number(n);
+        QProcess::execute("xrandr", QStringList{"--newmode"} + mode);
+        QProcess::execute("xrandr", {"--addmode", "screen", name});
+        switched = setMode(name, size);
+        back = switched;
+    }
+    ~ScreenSize()
+    {
+        if (back)
+            setMode(QStringLiteral("%1x%2").arg(Screen.width()).arg(Screen.height()),
+                    Screen.size());
+    }
+    bool isSwitched() const { return switched; }
+
+private:
+    static bool setMode(const QString &name, const QSize &size)
+    {
+        return QProcess::execute("xrandr", {"--output", "screen", "--mode", name}) == 0 &&
+               QTest::qWaitFor([&] { return workArea() == QRect(QPoint(), size); },
+                               patientMs(10000));
+    }
+    bool switched = false;
+    bool back = false;
+};
+
+struct ScaledScreen
+{
+    int dpi;
+    QSize size;
+};
+
+void PrintTo(const ScaledScreen &s, std::ostream *out)
+{
+    *out << s.dpi << " dpi on " << s.size.width() << "x" << s.size.height();
+}
+
+class ScaledFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<ScaledScreen>
 {};
 
+// On 1366 x 768 at scale 2 the work area (384 high) is lower than the palette's least size as
+// designed: the palette is made smaller to fit it, and the main window placed beside it.
 TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApartAfterARestart)
 {
     ASSERT_TRUE(desktop.isOpen());
-    const int dpi = GetParam();
-    const QString shot = QStringLiteral("dpi%1-").arg(dpi);
+    const int dpi = GetParam().dpi;
+    const QRect screen(QPoint(), GetParam().size);
+    const QString shot =
+        QStringLiteral("dpi%1-%2x%3-").arg(dpi).arg(screen.width()).arg(screen.height());
+    const ScreenSize switched(screen.size());
+    ASSERT_TRUE(switched.isSwitched()) << "the screen not at " << describe(screen);
+    // No panel: the whole screen.
+    const QRect area = workArea();
+    ASSERT_FALSE(area.isNull());
     ASSERT_TRUE(setFontResolution(dpi));
     QProcess compositor;
     startCompositorIfAsked(compositor);
@@ -149,24 +227,30 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     QRect ready;
     const QRect mainWindow = startFromReadyQuestion(desktop, &ready);
     screenshot(qPrintable(shot + "1-started"));
-    EXPECT_TRUE(onScreen(ready)) << describe(ready);
+    EXPECT_TRUE(onScreen(ready, screen)) << describe(ready);
     ASSERT_FALSE(mainWindow.isNull());
-    // Each window as the program leaves it once the window manager has framed it.
-    QRect main, palette;
+    // Each window's frame as the program leaves it once the window manager has framed it.
+    const unsigned long firstMainId = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
+    const unsigned long firstPaletteId = desktop.windowIds("Click Opts").value(0);
+    QRect mainFrame, paletteFrame;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            main = desktop.windows(ProgramRun::mainWindowTitle()).value(0);
-            palette = desktop.windows("Click Opts").value(0);
-            return onScreen(main) && onScreen(palette) && main.right() <= palette.left();
+            mainFrame = desktop.frameOf(firstMainId);
+            paletteFrame = desktop.frameOf(firstPaletteId);
+            return area.contains(mainFrame) && area.contains(paletteFrame) &&
+                   mainFrame.right() < paletteFrame.left();
         },
         patientMs(10000)))
-        << describe(main) << " beside the palette at " << describe(palette);
+        << "the main window's frame " << describe(mainFrame) << " beside the palette's "
+        << describe(paletteFrame) << " in the work area " << describe(area);
+    const QRect main = desktop.windows(ProgramRun::mainWindowTitle()).value(0);
+    const QRect palette = desktop.windows("Click Opts").value(0);
 
     // The calibration heading and the ring with its label, drawn in the desktop's pixels.
     ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay", 2).isNull());
     screenshot(qPrintable(shot + "2-calibrating"));
     for (const QRect &overlay : desktop.windows("Tovra Mouse overlay"))
-        EXPECT_TRUE(Screen.contains(overlay)) << describe(overlay);
+        EXPECT_TRUE(screen.contains(overlay)) << describe(overlay);
 
     // The settings window, waiting minimised since the first run placed it, opened.
     typeInto("Settings", {});
@@ -174,7 +258,7 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             settings = desktop.windows("Settings").value(0);
-            return onScreen(settings) && settings.right() <= palette.left();
+            return onScreen(settings, screen) && settings.right() <= palette.left();
         },
         patientMs(10000)))
         << describe(settings) << " beside the palette at " << describe(palette);
@@ -191,13 +275,12 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     ASSERT_NE(paletteId, 0u);
     // Apart for a whole second: the window manager's framing and the program's fitting of
     // each window have had their turn.
-    QRect mainFrame, paletteFrame;
     QElapsedTimer apart;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             mainFrame = desktop.frameOf(mainId);
             paletteFrame = desktop.frameOf(paletteId);
-            if (!Screen.contains(mainFrame) || !Screen.contains(paletteFrame) ||
+            if (!area.contains(mainFrame) || !area.contains(paletteFrame) ||
                 mainFrame.intersects(paletteFrame)) {
                 apart.invalidate();
                 return false;
@@ -215,9 +298,17 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     EXPECT_TRUE(program.quit(desktop, QRect()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ScaledFirstRun, ::testing::Values(192, 144),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return "Dpi" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledFirstRun,
+                         ::testing::Values(ScaledScreen{192, Screen.size()},
+                                           ScaledScreen{144, Screen.size()},
+                                           ScaledScreen{144, QSize(1366, 768)}),
+                         [](const ::testing::TestParamInfo<ScaledScreen> &info) {
+                             const QSize size = info.param.size;
+                             return "Dpi" + std::to_string(info.param.dpi) +
+                                    (size == Screen.size()
+                                         ? std::string()
+                                         : "On" + std::to_string(size.width()) + "x" +
+                                               std::to_string(size.height()));
                          });
 
 class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>

@@ -68,6 +68,14 @@ int widthForHeight(double aspectRatio, int height)
     return int(height * aspectRatio);
 }
 
+QSize minimumSize(QSize smallest, int availableHeight)
+{
+    if (availableHeight <= 0 || availableHeight >= smallest.height())
+        return smallest;
+    return QSize(int(qint64(smallest.width()) * availableHeight / smallest.height()),
+                 availableHeight);
+}
+
 QSize maximumSize(QSize formSize, int availableHeight, QSize minimum)
 {
     if (formSize.height() <= 0 || availableHeight <= 0)

@@ -61,6 +61,8 @@ Placement place(const Recorded &recorded, double scale, int widthGrowth, int wid
 // The proportional conversions; with no ratio yet the width is taken as the height.
 int heightForWidth(double aspectRatio, int width);
 int widthForHeight(double aspectRatio, int height);
+// The least size: `smallest`, or on a lower available height that height in its proportion.
+QSize minimumSize(QSize smallest, int availableHeight);
 // The largest size: the whole available height in the form's proportion, never below `minimum`.
 QSize maximumSize(QSize formSize, int availableHeight, QSize minimum);
 // The frame moved so that it stands inside `screen`, its size kept; where both cannot hold,

@@ -66,6 +66,7 @@ ClickOptionsWindow::ClickOptionsWindow(QWidget *parent)
     setWindowFlags(flags);
 
     ui->setupUi(this);
+    formSize = size();
 
     for (const ModeBinding &b : Bindings) {
         connect(ui->*b.mode, &QPushButton::toggled, this,
@@ -89,10 +90,12 @@ ClickOptionsWindow::ClickOptionsWindow(QWidget *parent)
     connect(&moveSettled, &QTimer::timeout, this, &ClickOptionsWindow::keepOnScreen);
 
     adjustSize();
-    // It may grow to the whole available height, in its own proportion.
-    setMinimumSize(SmallestSize);
-    setMaximumSize(
-        ClickOptionsLayout::maximumSize(size(), logicalWorkArea().height(), SmallestSize));
+    // It may grow to the whole available height, in its own proportion, and shrink to it where
+    // that is lower than its least size (a small screen scaled up).
+    const int availableHeight = logicalWorkArea().height();
+    const QSize least = ClickOptionsLayout::minimumSize(SmallestSize, availableHeight);
+    setMinimumSize(least);
+    setMaximumSize(ClickOptionsLayout::maximumSize(size(), availableHeight, least));
     UpdateUI();
 }
 
@@ -238,11 +241,15 @@ void ClickOptionsWindow::resizeEvent(QResizeEvent *event)
         recordLayout();
         firstResizePending = false;
         if (aspectRatio == 0 && height() > 0) {
-            referenceSize = size();
-            aspectRatio = double(width()) / height();
+            // Shown below its least size (lowered to fit a short work area), the widgets are
+            // scaled from the size they were drawn for.
+            referenceSize = height() < SmallestSize.height() ? formSize : size();
+            aspectRatio = double(referenceSize.width()) / referenceSize.height();
         }
-        applyAspectRatio();
-        return;
+        if (referenceSize == size()) {
+            applyAspectRatio();
+            return;
+        }
     }
     if (referenceSize.isEmpty())
         return;

@@ -60,7 +60,9 @@ private:
 
     Ui::ClickOptionsWindow *ui;
 
-    // Width to height of the first-shown window; 0 until it was first shown.
+    // The size the form's widgets were drawn for.
+    QSize formSize;
+    // Width to height kept from the first showing on; 0 until it was first shown.
     double aspectRatio = 0;
     int widthGrowth = 0;
     double heightScale = 0;

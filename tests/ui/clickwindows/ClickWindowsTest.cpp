@@ -1,6 +1,6 @@
 // The click windows driven as the user drives them: each button's batch of settings, the locks,
 // the resets redrawing the palette, the pause switch from every place, closing, the pointer
-// passing over, and the palette scaling as it is resized.
+// passing over, and the palette scaling as it is resized and to fit a low work area.
 
 #include "core/AppFilePaths.h"
 #include "core/FacialDetectionApp.h"
@@ -324,6 +324,19 @@ TEST_F(ClickWindows, ThePaletteScalesWithItsHeightAndAsksToKeepItsProportion)
     palette.resize(reference);
     QCoreApplication::processEvents();
     EXPECT_EQ(right->geometry(), QRect(8, 83, 75, 60));
+
+    // On a work area lower than its least size (1366 x 768 at a scale of 2) it is made smaller
+    // to fit, in its proportion, every button whole inside it.
+    platform::recordingProcess().setWorkArea(QRect(0, 0, 683, 384));
+    ClickOptionsWindow small;
+    small.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    EXPECT_LE(small.height(), 384);
+    EXPECT_NEAR(double(small.width()) / small.height(), 91.0 / 552.0, 0.01);
+    for (const QPushButton *b : small.findChildren<QPushButton *>())
+        EXPECT_TRUE(small.rect().contains(b->geometry()))
+            << b->objectName().toStdString() << " at " << b->y() << ", " << b->height()
+            << " high, in " << small.width() << "x" << small.height();
 }
 
 } // namespace
