@@ -1,5 +1,6 @@
 #include "engine/EngineState.h"
 
+#include "engine/ActionDispatch.h"
 #include "engine/SyntheticInput.h"
 #include "engine/TrackingParameters.h"
 #include "vision/FrameRecords.h"
@@ -51,7 +52,9 @@ bool isAnyGestureActionStarted()
 bool isButtonGestureUnderWay()
 {
     const TrackingParameters &p = trackingParameters;
-    const auto onButton = [](int type) { return type == 1 || type == 2; };
+    // Paused, a right-button gesture presses nothing, so the dwell's click over our own
+    // windows must not wait for it.
+    const auto onButton = [](int type) { return type == 1 || (type == 2 && clickingActive()); };
     const SmileModeState &s = smileModeState;
     const BlinkRecord &b = blinkState.current;
     const MouthOpenRecord &m = mouthOpenState.current;

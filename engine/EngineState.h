@@ -143,8 +143,8 @@ extern DwellRecord lastDwellClick;
 
 // Any gesture has started its action (smile, slow blink, mouth open, eyebrow raise).
 bool isAnyGestureActionStarted();
-// A gesture mapped to a mouse button is under way: past its threshold, its action not yet
-// started (the smile's comes as it is released).
+// A gesture mapped to a mouse button (while clicking is paused, the left one only) is under
+// way: past its threshold, its action not yet started (the smile's comes as it is released).
 bool isButtonGestureUnderWay();
 // A mouth-open gesture is in progress.
 bool isMouthOpenInProgress();

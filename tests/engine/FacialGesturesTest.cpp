@@ -549,8 +549,9 @@ TEST_F(FacialGesture, ASlowBlinkStartsWithAThrottleOfZero)
 // pick-up or drop ends the rest as a dwell click does, ring and all, also just after a
 // recentring, and a press carried elsewhere ends it where it is let go, on either button; a
 // ring that closes while the blink is under way waits for it; after paused clicking a countdown
-// shows its whole time before it clicks; Drag unchosen at the target drops the drag there, and
-// that ends the rest there too.
+// shows its whole time before it clicks, and while it is paused a blink on the right button,
+// which presses nothing, does not hold off the click over our own window; Drag unchosen at the
+// target drops the drag there, and that ends the rest there too.
 TEST_F(FacialGesture, OneRestMakesOneClickTheDwellsOrTheBlinks)
 {
     trackingParameters.FEMAP_INDEX_SLOWBLINK = 1;
@@ -643,6 +644,21 @@ TEST_F(FacialGesture, OneRestMakesOneClickTheDwellsOrTheBlinks)
         blink(120);
         rest(3000);
         EXPECT_EQ(sent(), click);
+    }
+    {
+        SCOPED_TRACE("paused, a right-button blink over our own window as the ring closes");
+        trackingParameters.FEMAP_INDEX_SLOWBLINK = 2;
+        app()->clickingActive = false;
+        app()->setPointerOverClickOptions(true);
+        begin(false);
+        restAt(300, 300, 1100);
+        blink(300);
+        EXPECT_EQ(sent(), click);
+        rest(3000);
+        EXPECT_EQ(sent(), click);
+        app()->setPointerOverClickOptions(false);
+        app()->clickingActive = true;
+        trackingParameters.FEMAP_INDEX_SLOWBLINK = 1;
     }
     for (bool lock : {false, true}) {
         locked = lock;
