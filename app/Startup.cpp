@@ -59,6 +59,8 @@ struct SettingsFileState
     bool sound = true;
     bool needAllSettingsReset = false;
     bool hasV3Settings = false;
+    // Where a file that failed its check was kept; empty when it could not be moved aside.
+    QString rejectedAs;
 };
 
 SettingsFileState testSettingsFile()
@@ -76,7 +78,7 @@ SettingsFileState testSettingsFile()
         backupSettingsFile(path, AppFilePaths::settingsBackupFile);
     } else {
         state.sound = false;
-        rejectSettingsFile(path, AppFilePaths::settingsRejectedFile);
+        rejectSettingsFile(path, AppFilePaths::settingsRejectedFile, &state.rejectedAs);
         // The defaults replace the user's file: run on the reset defaults like a first run,
         // so the next start does not reset what the user changes in between.
         state.needAllSettingsReset = true;
@@ -217,10 +219,15 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
     };
 
     if (!file.sound) {
+        const QString kept = file.rejectedAs.isEmpty()
+                                 ? QObject::tr("The old file could not be kept aside.")
+                                 : QObject::tr("The old file was kept as\n%1")
+                                       .arg(QDir::toNativeSeparators(file.rejectedAs));
         showMessageBox(QMessageBox::Information, QObject::tr("Configuration File Issues"),
                        QObject::tr("There was a problem reading the configuration file or with "
-                                   "its content!\n\nDo not worry, we have fixed it for you so "
-                                   "that you can continue using Tovra Mouse"));
+                                   "its content!\n\nEvery setting has gone back to its "
+                                   "default. ") +
+                           kept);
         if (termination.requested())
             return endedByRequest();
     }

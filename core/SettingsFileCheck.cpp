@@ -115,7 +115,7 @@ QString freeRejectedPath(const QString &rejectedPath)
     }
 }
 
-bool rejectSettingsFile(const QString &settingsPath, const QString &rejectedPath)
+bool rejectSettingsFile(const QString &settingsPath, const QString &rejectedPath, QString *keptAs)
 {
     // An earlier rejected file may hold what the user still wants back: each one is kept.
     const QString kept = freeRejectedPath(rejectedPath);
@@ -125,6 +125,8 @@ bool rejectSettingsFile(const QString &settingsPath, const QString &rejectedPath
         qWarning().noquote() << "Could not keep the rejected settings file as" << kept;
         return false;
     }
+    if (keptAs)
+        *keptAs = kept;
     return true;
 }
 

@@ -30,8 +30,9 @@ QString freeRejectedPath(const QString &rejectedPath);
 
 // Keeps a file that failed its check under freeRejectedPath(`rejectedPath`), so that neither
 // it nor an earlier rejected file is destroyed. Returns true when the settings file is gone
-// afterwards.
-bool rejectSettingsFile(const QString &settingsPath, const QString &rejectedPath);
+// afterwards, with the name it was kept under in `keptAs`.
+bool rejectSettingsFile(const QString &settingsPath, const QString &rejectedPath,
+                        QString *keptAs = nullptr);
 
 // Offers to save the old settings file (its start-up backup) to a place the user picks.
 void backupOldSettingsFile();

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QtGlobal>
 #include <mutex>
@@ -25,9 +27,11 @@ void reportOnce(const QString &fileName, const platform::SystemCursors::Failure 
             return;
         reported.insert(fileName);
     }
-    qWarning("%s", qPrintable(QStringLiteral("LoadImage() failed with error %1: %2")
-                                  .arg(failure.code)
-                                  .arg(failure.text)));
+    qWarning("%s",
+             qPrintable(QStringLiteral("The cursor file %1 could not be used (%2); the "
+                                       "desktop's own cursors stay.")
+                            .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()),
+                                 failure.text)));
 }
 
 void setAll(const char *fileName)
@@ -40,9 +44,9 @@ void setAll(const char *fileName)
 
 std::array<CursorSlot, 4> &cursorSlots()
 {
-    static std::array<CursorSlot, 4> slots = {
+    static std::array<CursorSlot, 4> all = {
         {{Shape::Arrow, {}}, {Shape::Cross, {}}, {Shape::Hand, {}}, {Shape::IBeam, {}}}};
-    return slots;
+    return all;
 }
 
 void loadSystemCursor(CursorSlot &slot, const QString &fileName)

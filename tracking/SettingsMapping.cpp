@@ -192,6 +192,10 @@ const QHash<QString, Range> &numberRanges()
         {MOUTHOPEN_THROTTLETIME, {0, 4000}},
         {ADDITIONAL_RESOLUTION, {0, 1000}},
         {CAMERA_FRAMERATE, {4, 120}},
+        {HHS_THRESHOLD, {1, 25}},
+        {SMILE_MINDUR, {100, 2000}},
+        {GREEN_TIMER, {100, 4000}},
+        {YELLOW_TIMER, {0, 4000}},
     };
     return table;
 }
@@ -256,7 +260,7 @@ SettingEffect applySettingEntry(const SettingEntry &entry, TrackingParameters &p
     } else if (key == QLatin1String(CLICK_OPTION_DRAG_MODE)) {
         return SettingEffect::DragMode;
     } else if (key == QLatin1String(HHS_THRESHOLD)) {
-        p.HHS_THRESHOLD = value.toInt();
+        p.HHS_THRESHOLD = heldToRange(key, value.toInt());
         return SettingEffect::RestartHoldHeadSteady;
     } else if (key == QLatin1String(ENHANCE_PRECISION)) {
         p.ENHANCE_PRECISION = value.toBool();
@@ -279,13 +283,13 @@ SettingEffect applySettingEntry(const SettingEntry &entry, TrackingParameters &p
     } else if (key == QLatin1String(CALIBRATE_REQUESTED)) {
         return SettingEffect::StartSession;
     } else if (key == QLatin1String(SMILE_MINDUR)) {
-        p.SMILE_MINDUR = value.toInt();
+        p.SMILE_MINDUR = heldToRange(key, value.toInt());
         recomputeDerivedParameters(p);
     } else if (key == QLatin1String(GREEN_TIMER)) {
-        p.GREEN_TIMER = value.toInt();
+        p.GREEN_TIMER = heldToRange(key, value.toInt());
         recomputeDerivedParameters(p);
     } else if (key == QLatin1String(YELLOW_TIMER)) {
-        p.YELLOW_TIMER = value.toInt();
+        p.YELLOW_TIMER = heldToRange(key, value.toInt());
         recomputeDerivedParameters(p);
     } else if (key == QLatin1String(SHOW_ON_SCREEN_MESSAGES)) {
         p.SHOW_ON_SCREEN_MESSAGES = value.toBool();

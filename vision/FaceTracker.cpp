@@ -150,8 +150,9 @@ FaceTracker::~FaceTracker() = default;
 bool FaceTracker::loadModels(const QString &modelFolder)
 {
     const QString advice = QCoreApplication::translate(
-        "FaceTracker", "Tovra Mouse cannot follow your face without it. Please reinstall "
-                       "Tovra Mouse.");
+        "FaceTracker", "Tovra Mouse cannot follow your face without it. Building Tovra Mouse "
+                       "again (scripts/build.sh) puts back a missing piece; delete a damaged one "
+                       "first.");
     try {
         detector = std::make_unique<Detector>();
         QString detail;

@@ -178,8 +178,9 @@ int main(int argc, char **argv)
                              [&](const QString &image) { faceImages << image; });
         };
         QObject::connect(answerer, &DialogAnswerer::seen,
-                         [listenToFaceImages](const QString &title, const QString &) {
+                         [listenToFaceImages](const QString &title, const QString &text) {
                              say("DIALOG " + title);
+                             say("DIALOG_TEXT " + QString(text).replace('\n', "\\n"));
                              listenToFaceImages();
                          });
         auto *watch = new QTimer(&app);

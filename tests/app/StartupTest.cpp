@@ -137,11 +137,18 @@ TEST_F(Startup, ADamagedFileIsKeptAsideAndTheDefaultsRunAfterAReset)
 {
     const QByteArray damaged = "[General]\nCLICK_MODE=1\nMOUSE_SENSIVITY_X=5,5\n";
     TestHome::writeFile(home.settingsFile(), damaged);
+    // An earlier rejected file stays: the message names the one this start kept.
+    const QString kept = home.dataFolder() + "/TovraMouse.ini.rejected";
+    TestHome::writeFile(kept, "earlier");
     const ProbeRun run = probe({"--answer=OK"});
     EXPECT_EQ(run.value("EXIT "), "0");
     EXPECT_EQ(run.starting("DIALOG ").value(0), "DIALOG Configuration File Issues");
+    EXPECT_EQ(run.value("DIALOG_TEXT ").toStdString(),
+              "There was a problem reading the configuration file or with its content!\\n\\n"
+              "Every setting has gone back to its default. The old file was kept as\\n" +
+                  (kept + ".2").toStdString());
     EXPECT_EQ(run.starting("RESET").size(), 1);
-    EXPECT_EQ(TestHome::readFile(home.dataFolder() + "/TovraMouse.ini.rejected"), damaged);
+    EXPECT_EQ(TestHome::readFile(kept + ".2"), damaged);
     EXPECT_EQ(setting("MOUSE_SENSIVITY_X"), "5");
     EXPECT_EQ(setting("FIRST_RUN_ON_V3X"), "0");
 }

@@ -139,12 +139,15 @@ TEST_F(Migration, ACancelledSaveStillMigrates)
     EXPECT_EQ(answerer.titles().size(), 3);
 }
 
+// Also when a stop request (a logout) ends the migration at its first question.
 TEST_F(Migration, WithoutItsBackupTheLiveFileIsKept)
 {
     QFile::remove(AppFilePaths::settingsBackupFile);
-    DialogAnswerer answerer;
-    migrateOldSettingsFile();
-    EXPECT_TRUE(QFile::exists(AppFilePaths::settingsFile));
+    for (const bool stop : {false, true}) {
+        DialogAnswerer answerer;
+        EXPECT_EQ(migrateOldSettingsFile([stop] { return stop; }), !stop);
+        EXPECT_EQ(TestHome::readFile(AppFilePaths::settingsFile), "CLICK_MODE=0\nMOTION_MODE=1\n");
+    }
 }
 
 } // namespace

@@ -551,7 +551,8 @@ TEST_F(FacialGesture, ASlowBlinkStartsWithAThrottleOfZero)
 // ring that closes while the blink is under way waits for it; after paused clicking a countdown
 // shows its whole time before it clicks, and while it is paused a blink on the right button,
 // which presses nothing, does not hold off the click over our own window; Drag unchosen at the
-// target drops the drag there, and that ends the rest there too.
+// target drops the drag there, and that ends the rest there too; unchosen with nothing held, it
+// leaves the rest alone.
 TEST_F(FacialGesture, OneRestMakesOneClickTheDwellsOrTheBlinks)
 {
     trackingParameters.FEMAP_INDEX_SLOWBLINK = 1;
@@ -632,6 +633,15 @@ TEST_F(FacialGesture, OneRestMakesOneClickTheDwellsOrTheBlinks)
         begin(true);
         restAt(300, 300, 1300);
         restAt(600, 300, 600);
+        ASSERT_TRUE(ringShown());
+        setDragMode(0);
+        rest(3000);
+        EXPECT_EQ(sent(), click);
+    }
+    {
+        SCOPED_TRACE("Drag unchosen with nothing held as the ring runs: the ring still clicks");
+        begin(false);
+        restAt(300, 300, 600);
         ASSERT_TRUE(ringShown());
         setDragMode(0);
         rest(3000);

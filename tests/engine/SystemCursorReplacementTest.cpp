@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -105,8 +106,11 @@ TEST_F(Cursors, AFileThatCannotBeUsedIsReportedOncePerRunAndLeavesTheCursorsAlon
         for (CursorSlot &slot : cursorSlots())
             loadSystemCursor(slot, missing);
     }
-    EXPECT_EQ(warnings(),
-              QStringList{"LoadImage() failed with error 2: No such file or directory"});
+    const auto warning = [](const QString &file, const char *why) {
+        return "The cursor file " + QFileInfo(file).absoluteFilePath() + " could not be used (" +
+               why + "); the desktop's own cursors stay.";
+    };
+    EXPECT_EQ(warnings(), QStringList{warning(missing, "No such file or directory")});
     for (Shape shape : AllShapes)
         EXPECT_TRUE(shown(shape).isEmpty());
 
@@ -119,7 +123,7 @@ TEST_F(Cursors, AFileThatCannotBeUsedIsReportedOncePerRunAndLeavesTheCursorsAlon
     loadSystemCursor(cursorSlots()[0], broken);
     loadSystemCursor(cursorSlots()[1], broken);
     ASSERT_EQ(warnings().size(), 2);
-    EXPECT_EQ(warnings().last(), "LoadImage() failed with error 22: not a Windows cursor file");
+    EXPECT_EQ(warnings().last(), warning(broken, "not a Windows cursor file"));
 
     // The good files still work.
     setDragCursors();

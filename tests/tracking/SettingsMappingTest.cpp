@@ -45,7 +45,7 @@ TEST(TrackingParameters, SmileTimesAreDerivedFromAllTheirInputs)
     EXPECT_EQ(b.p.SMILE_SCROLL_END, 2875);
     EXPECT_EQ(b.p.SMILE_CLK_INT, 1275);
 
-    b.apply(SMILE_MINDUR, 50);
+    b.p.SMILE_MINDUR = 50;
     b.apply(GREEN_TIMER, 400);
     // The minimum duration has a floor, and the click interval never drops below 600 ms.
     EXPECT_EQ(b.p.SMILE_POINT_END, 475);
@@ -80,9 +80,16 @@ TEST(TrackingParameters, NumbersFromAHandEditedFileAreHeldToTheirRanges)
     b.apply(ADDITIONAL_RESOLUTION, 100000);
     b.apply(FEMAP_INDEX_SMILE, -3);
     b.apply(MOUTHOPEN_THRESHOLD, 0);
+    b.apply(HHS_THRESHOLD, 0);
+    b.apply(SMILE_MINDUR, 5000);
+    b.apply(GREEN_TIMER, -1);
+    b.apply(YELLOW_TIMER, 99999);
     EXPECT_EQ(b.p.ADDITIONAL_RESOLUTION, 1000);
     EXPECT_EQ(b.p.FEMAP_INDEX_SMILE, 0);
     EXPECT_EQ(b.p.MOUTHOPEN_THRESHOLD, 1);
+    EXPECT_EQ(b.p.HHS_THRESHOLD, 1);
+    // The smile's stages end at 2000 + 100 and then 4000 ms later.
+    EXPECT_EQ(b.p.SMILE_SCROLL_END, 6100);
 }
 
 TEST(TrackingParameters, SwitchesNumbersAndHotkeysAreCopied)

@@ -28,10 +28,10 @@ const GlobalHotkeys::CommandKeys kCommands[GlobalHotkeys::CommandCount] = {
     {HK_ACTIVATE_MOUSEY_DECREASE, HK_KEYSEQ_MOUSEY_DECREASE,
      QT_TRANSLATE_NOOP("SettingsWindow", "Mouse Sensitivity - Y : Decrease")},
     {HK_ACTIVATE_RECENTER, HK_KEYSEQ_RECENTER,
-     QT_TRANSLATE_NOOP("SettingsWindow", "Recenter Pointer")},
+     QT_TRANSLATE_NOOP("SettingsWindow", "Recenter Mouse Pointer")},
     {HK_ACTIVATE_CALIBRATE, HK_KEYSEQ_CALIBRATE, QT_TRANSLATE_NOOP("SettingsWindow", "Calibrate")},
     {HK_ACTIVATE_SMILEDWELL, HK_KEYSEQ_SMILEDWELL,
-     QT_TRANSLATE_NOOP("SettingsWindow", "Smile <> Dwell Click Mode")},
+     QT_TRANSLATE_NOOP("SettingsWindow", "Smile Click <> Dwell Click")},
 };
 
 FacialDetectionApp *app()
@@ -60,12 +60,12 @@ QString shown(const QString &combination)
     return combination.isEmpty() ? GlobalHotkeys::tr("no keys") : combination;
 }
 
-QString titleOf(GlobalHotkeys::Command command)
-{
-    return QCoreApplication::translate("SettingsWindow", GlobalHotkeys::keysOf(command).title);
-}
-
 } // namespace
+
+QString GlobalHotkeys::titleOf(Command command)
+{
+    return QCoreApplication::translate("SettingsWindow", keysOf(command).title);
+}
 
 const GlobalHotkeys::CommandKeys &GlobalHotkeys::keysOf(Command command)
 {

@@ -31,6 +31,8 @@ public:
         const char *title; // the command as the Hotkeys tab names it
     };
     static const CommandKeys &keysOf(Command command);
+    // The command's name as the user reads it.
+    static QString titleOf(Command command);
 
     // Creates the eleven hotkeys, without combinations yet, as children of `owner`.
     explicit GlobalHotkeys(QObject *owner);

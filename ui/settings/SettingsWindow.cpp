@@ -927,10 +927,13 @@ void SettingsWindow::changeHotkey(Command command)
         storeSetting(GlobalHotkeys::keysOf(command).sequence, newText);
         return;
     }
-    QMessageBox::information(this, tr("Change Hotkey 1"),
-                             tr("*** Failed to change HotKey 1 from %1 to %2 *** (already in use?)")
-                                 .arg(oldText, newText),
-                             QMessageBox::Ok);
+    const auto shown = [](const QString &keys) { return keys.isEmpty() ? tr("no keys") : keys; };
+    QMessageBox::information(
+        this, tr("Change Hotkey"),
+        tr("The keys of \"%1\" could not be changed from %2 to %3: another program may already "
+           "use them, or the keyboard cannot type them. \"%1\" keeps %2.")
+            .arg(GlobalHotkeys::titleOf(command), shown(oldText), shown(newText)),
+        QMessageBox::Ok);
     // The command kept its combination: the editor shows it again.
     editor->setKeySequence(
         QKeySequence::fromString(hotkeys->combination(command), QKeySequence::PortableText));

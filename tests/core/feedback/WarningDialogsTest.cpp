@@ -106,7 +106,8 @@ TEST(WarningDialogs, FormsCarryTheirNamesSizesAndTexts)
          {820, 200},
          {800, 140},
          {"External Mouse Motion Detected", "Processing Temporarily Stopped",
-          "(Mouse will recenter and processing will resume after a timelag)"}});
+          "(Processing will resume after a timelag, and the mouse will recenter if you have chosen "
+          "that)"}});
 }
 
 TEST(WarningDialogs, AreClickThroughToolWindowsPlacedOnThePrimaryScreen)

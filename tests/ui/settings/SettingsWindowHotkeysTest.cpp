@@ -210,10 +210,12 @@ TEST_F(SettingsWindowHotkeys, UpdateRegistersAndStoresTheEditorsCombinationOrKee
     answerer.enqueue(DialogAnswerer::pressButton("OK"));
     editor->setKeySequence(QKeySequence("Ctrl+F8"));
     update->click();
-    EXPECT_EQ(answerer.titles(), QStringList{"Change Hotkey 1"});
+    EXPECT_EQ(answerer.titles(), QStringList{"Change Hotkey"});
     EXPECT_EQ(
         answerer.texts(),
-        QStringList{"*** Failed to change HotKey 1 from Ctrl+F9 to Ctrl+F8 *** (already in use?)"});
+        QStringList{"The keys of \"Recenter Mouse Pointer\" could not be changed from Ctrl+F9 "
+                    "to Ctrl+F8: another program may already use them, or the keyboard "
+                    "cannot type them. \"Recenter Mouse Pointer\" keeps Ctrl+F9."});
     EXPECT_TRUE(grabbed("Ctrl+F9"));
     EXPECT_EQ(stored(HK_KEYSEQ_RECENTER), "Ctrl+F9");
     EXPECT_EQ(editor->keySequence(), QKeySequence("Ctrl+F9"));
