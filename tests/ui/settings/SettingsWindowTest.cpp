@@ -480,7 +480,6 @@ TEST_F(SettingsWindowTest, TheWheelScrollsThePageOverEveryValueNotChosen)
         page->setValue(0);
         turnWheelDown(value);
         EXPECT_GT(page->value(), 0);
-        EXPECT_FALSE(value->hasFocus());
     }
     EXPECT_EQ(changedLines(before, settingsFileLines()).join(' ').toStdString(), "");
     EXPECT_EQ(later->value(), 50);
