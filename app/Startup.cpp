@@ -351,6 +351,9 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
         tracker->Start();
         result = QCoreApplication::exec();
     }
+    // However the run ends, the login's autostart entry is as the setting says: a change the
+    // moment before the end has not been applied yet.
+    app->matchAutostartToSetting();
 
     // However the loop ended (the quit sequence, a signal), the worker is stopped before the
     // desktop is put back, and nothing it pressed stays down. A worker that does not end

@@ -239,6 +239,8 @@ void FacialDetectionApp::setSetting(const QString &key, const QVariant &value)
         if (changed)
             syncAndReport(file);
     }
+    if (changed && key == QLatin1String(SettingKeys::START_AUTOMATICALLY))
+        followStartAutomatically();
     // Emitted without the lock: a receiver on another thread may ask the user something
     // while the worker must go on reading settings.
     if (changed)
@@ -247,15 +249,22 @@ void FacialDetectionApp::setSetting(const QString &key, const QVariant &value)
 
 void FacialDetectionApp::setSettings(const QList<QPair<QString, QVariant>> &pairs)
 {
-    bool changed = false;
+    bool changed = false, autostartChanged = false;
     {
         std::lock_guard<std::recursive_mutex> lock(settingsMutex);
         QSettings file(settingsFilePath, QSettings::IniFormat);
-        for (const auto &pair : pairs)
-            changed = storeLocked(pair.first, pair.second, file) || changed;
+        for (const auto &pair : pairs) {
+            const bool stored = storeLocked(pair.first, pair.second, file);
+            changed = stored || changed;
+            autostartChanged =
+                autostartChanged ||
+                (stored && pair.first == QLatin1String(SettingKeys::START_AUTOMATICALLY));
+        }
         if (changed)
             syncAndReport(file);
     }
+    if (autostartChanged)
+        followStartAutomatically();
     if (changed) {
         emit SettingsChanged();
         emit ClickOptionsSettingsChanged();
@@ -283,8 +292,12 @@ bool FacialDetectionApp::hasChangedSettings()
 
 void FacialDetectionApp::loadAllSettings()
 {
+    // A reload (a restored file) may change START_AUTOMATICALLY; the first load leaves the
+    // entry to the start-up's application of every setting.
+    bool reload = false;
     {
         std::lock_guard<std::recursive_mutex> lock(settingsMutex);
+        reload = !settingsMap.isEmpty();
         // One pass over the file: a missing file is created holding every key.
         QSettings file(settingsFilePath, QSettings::IniFormat);
         const SettingDefinition *defs = SettingsSchema::definitions();
@@ -305,6 +318,8 @@ void FacialDetectionApp::loadAllSettings()
         anyChangedMark = true;
         syncAndReport(file);
     }
+    if (reload)
+        followStartAutomatically();
     emit SettingsChanged();
 }
 
@@ -469,18 +484,45 @@ void FacialDetectionApp::ResetClickOptions_Softly()
 
 void FacialDetectionApp::onStartAutomaticallyChanged(bool checked)
 {
+    const QString failure = applyAutostart(checked);
+    if (!failure.isEmpty())
+        showMessageBoxOnGuiThread(QMessageBox::Warning, tr("Warning: Command Failed"), failure);
+}
+
+void FacialDetectionApp::followStartAutomatically()
+{
+    // Queued: never inside the store's call (a failure asks the user), and never on the
+    // worker's thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            onStartAutomaticallyChanged(getSetting(SettingKeys::START_AUTOMATICALLY).toBool());
+        },
+        Qt::QueuedConnection);
+}
+
+bool FacialDetectionApp::matchAutostartToSetting()
+{
+    return applyAutostart(getSetting(SettingKeys::START_AUTOMATICALLY).toBool()).isEmpty();
+}
+
+QString FacialDetectionApp::applyAutostart(bool wanted)
+{
     platform::Autostart &autostart = platform::autostart();
-    if (autostart.entryPath().isEmpty()) {
-        showMessageBoxOnGuiThread(QMessageBox::Warning, tr("Warning: Command Failed"),
-                                  tr("Could not get the Startup folder path to add Tovra Mouse "
-                                     "to the Startup Apps list."));
-        return;
-    }
+    const QString entry = autostart.entryPath();
+    if (entry.isEmpty())
+        return wanted ? tr("Could not find the autostart folder (~/.config/autostart), which "
+                           "holds the programs that start when you log in: Tovra Mouse was "
+                           "not added to them.")
+                      : tr("Could not find the autostart folder (~/.config/autostart), which "
+                           "holds the programs that start when you log in: Tovra Mouse was "
+                           "not removed from them.");
     const bool enabled = autostart.isEnabled();
-    if (checked && !enabled)
-        autostart.enable(QCoreApplication::applicationFilePath());
-    else if (!checked && enabled)
-        autostart.disable();
+    if (wanted && !enabled && !autostart.enable(QCoreApplication::applicationFilePath()))
+        return tr("Could not write %1: Tovra Mouse will not start when you log in.").arg(entry);
+    if (!wanted && enabled && !autostart.disable())
+        return tr("Could not remove %1: Tovra Mouse will still start when you log in.").arg(entry);
+    return QString();
 }
 
 void FacialDetectionApp::onSingleClickDesktopChanged(bool checked)

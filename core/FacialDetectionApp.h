@@ -87,6 +87,9 @@ public:
     void setClickingActive(bool active);
     // What every end of a run leaves for the next start: no drag armed, clicking active.
     void storeClickOptionsOfAnEnd();
+    // The login's autostart entry made to agree with START_AUTOMATICALLY, without a word
+    // (for the end of a run); false when it cannot. GUI thread.
+    bool matchAutostartToSetting();
     std::atomic<int> clickCounter{0};
     std::atomic<int> clickCounterResetTime{0};
     double tickFrequency = 1.0;
@@ -145,6 +148,11 @@ private:
     // Stores one pair under the lock; true when the value changed. `file` is written.
     bool storeLocked(const QString &key, const QVariant &value, QSettings &file);
     void syncAndReport(QSettings &file);
+    // START_AUTOMATICALLY changed in the store: the entry follows on the GUI thread as soon
+    // as the store's call is over, whatever the tracker is doing.
+    void followStartAutomatically();
+    // Creates or removes the entry; what went wrong, in the user's words, or empty.
+    QString applyAutostart(bool wanted);
     bool isOn(const char *key);
 
     osw_FaceNotFound *oswFaceNotFound = nullptr;

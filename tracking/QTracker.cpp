@@ -398,7 +398,9 @@ void QTracker::applyChangedSettings(bool startupPass)
             emit app->hideLipsNotClearlyVisible();
             break;
         case SettingEffect::StartAutomatically:
-            app->onStartAutomaticallyChanged(trackingParameters.START_AUTOMATICALLY);
+            // Later changes the store applies itself at once, also while no frame runs.
+            if (startupPass)
+                app->onStartAutomaticallyChanged(trackingParameters.START_AUTOMATICALLY);
             break;
         case SettingEffect::ProcessPriority:
             if (startupPass)

@@ -15,7 +15,8 @@ enum class SettingEffect
     Recenter,              // absolute pointing was switched on
     StartSession,          // a calibration was requested
     HideMessages,          // on-screen messages were switched off
-    StartAutomatically,    // create or remove the autostart entry
+    StartAutomatically,    // create or remove the autostart entry (at start: the store
+                           // follows later changes itself)
     ProcessPriority,       // apply the process priority
 };
 

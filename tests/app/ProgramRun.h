@@ -40,6 +40,11 @@ public:
     // Where the program writes a line per frame it processed (TOVRA_FRAME_TIMING).
     QString frameTimingPath() const { return home.filePath(QStringLiteral("frames.txt")); }
     QString settingsFile() const;
+    // The entry that starts the program at login, in its home.
+    QString autostartEntry() const
+    {
+        return home.filePath(QStringLiteral(".config/autostart/TovraMouse.desktop"));
+    }
     // A setting as the program's file holds it now.
     QVariant setting(const char *key) const;
 

@@ -1,8 +1,10 @@
 // The program itself (build/bin/TovraMouse) on a desktop of the test's own, used as a person
 // at the keyboard and mouse would: the start-up dialogs answered with Enter, processing
 // stopped, Settings opened from the main window, the horizontal sensitivity dragged to its
-// lowest, processing started again, and the program quit with Alt+F4 and Enter. The settings
-// file and the pointer's motion show that the drag reached the store and the tracker.
+// lowest, the wheel turned over the vertical one, processing started again; then stopped
+// again, starting at login ticked, unticked and ticked, and the program quit with Alt+F4 and
+// Enter. The settings file, the pointer's motion and the login's entry show what reached the
+// store, the tracker and the desktop.
 //
 // Where a button or slider lies in the program's windows is read off the same windows built
 // in this process on the same settings, laid out at the same sizes.
@@ -17,8 +19,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -146,6 +151,15 @@ TEST(SettingsWindowEndToEnd, ADraggedSliderReachesTheSettingsFileAndThePointer)
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return program.setting(MOUSE_SENSIVITY_X).toInt() == 1; },
                                 patientMs(10000)));
+    // The wheel over the other slider, not chosen, leaves it as it was.
+    const int sensitivityY = program.setting(MOUSE_SENSIVITY_Y).toInt();
+    // Near its left end: the click-options window may stand over the middle of the page.
+    auto *yModel = settingsModel.findChild<QSlider *>("mouseSensitivityYSlider");
+    const QPoint ySlider =
+        settingsWindow.topLeft() +
+        yModel->mapTo(&settingsModel, QPoint(yModel->width() / 8, yModel->height() / 2));
+    xdotool({"mousemove", QString::number(ySlider.x()), QString::number(ySlider.y()), "click",
+             "--repeat", "5", "5"});
 
     // To look at: every page as the program shows it.
     if (!qEnvironmentVariableIsEmpty("TOVRA_SCREENSHOTS")) {
@@ -171,8 +185,45 @@ TEST(SettingsWindowEndToEnd, ADraggedSliderReachesTheSettingsFileAndThePointer)
 
     screenshot("6-resumed");
 
+    // Stopped again: the login's entry follows the box at once, with no frame running.
+    ASSERT_TRUE(clickWhileTheHeadMoves(
+        mainWindow.topLeft() + centreOf(model.findChild<QPushButton *>("tempStopButton"), &model),
+        [&] { return program.question(desktop) != 0; }));
+    ASSERT_TRUE(program.answerQuestion(desktop));
+    clickAt(mainWindow.topLeft() +
+            centreOf(model.findChild<QPushButton *>("settingsButton"), &model));
+    const QRect reopened = desktop.waitForWindow("Settings");
+    ASSERT_FALSE(reopened.isNull());
+    clickAt(reopened.topLeft() + bar->mapTo(&settingsModel, bar->tabRect(5).center()));
+    // The box lies at the page's end: the wheel takes the page there, as the model is put.
+    const QPoint onPage = reopened.topLeft() + QPoint(reopened.width() / 4, reopened.height() / 2);
+    xdotool({"mousemove", QString::number(onPage.x()), QString::number(onPage.y()), "click",
+             "--repeat", "40", "--delay", "20", "5"});
+    settingsModel.resize(reopened.size());
+    tabs->setCurrentIndex(5);
+    QCoreApplication::processEvents();
+    QScrollBar *page =
+        settingsModel.findChild<QScrollArea *>("scrollArea_Preferences")->verticalScrollBar();
+    page->setValue(page->maximum());
+    QWidget *box = settingsModel.findChild<QWidget *>("startAutomaticallyCheck");
+    const QPoint tick =
+        reopened.topLeft() + box->mapTo(&settingsModel, QPoint(box->height(), box->height()) / 2);
+    for (const int ticked : {1, 0, 1}) {
+        clickAt(tick);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return program.setting(START_AUTOMATICALLY).toInt() == ticked; },
+                            patientMs(10000)));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QFile::exists(program.autostartEntry()) == (ticked == 1); },
+            patientMs(1000)));
+    }
+    screenshot("7-autostart");
+
     EXPECT_TRUE(program.quit(desktop, mainWindow));
     EXPECT_EQ(program.setting(MOUSE_SENSIVITY_X).toInt(), 1);
+    EXPECT_EQ(program.setting(MOUSE_SENSIVITY_Y).toInt(), sensitivityY);
+    EXPECT_EQ(program.setting(START_AUTOMATICALLY).toInt(), 1);
+    EXPECT_TRUE(QFile::exists(program.autostartEntry()));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tracking/QTracker.h"
 #include "ui/settings/RealtimeAnimatedSlider.h"
 #include "ui/settings/SettingsFileCopy.h"
+#include "ui/settings/WheelScrollsPage.h"
 #include "ui_SettingsWindow.h"
 
 #include <QButtonGroup>
@@ -84,6 +85,8 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     ui->setupUi(this);
+    // Scrolling a page with the wheel (or the head) changes no setting on the way.
+    new WheelScrollsPage(this);
     formMinimumSize = minimumSize();
     fixScrollAreas();
 

@@ -12,18 +12,23 @@
 #include "ui/settings/SettingsBindings.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -440,6 +445,49 @@ TEST_F(SettingsWindowTest, ADetailsButtonOpensItsPanelGrowingTheWindowNeverShrin
     window().resize(895, 605);
     app()->setSetting(MOUSE_SENSIVITY_Y, 9);
     EXPECT_EQ(window().size(), QSize(895, 605));
+}
+
+// One notch of the wheel turned down, as the desktop delivers it: to the widget under the
+// pointer, then to those around it while none takes it.
+void turnWheelDown(QWidget *under)
+{
+    const QPoint at = under->rect().center();
+    QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel);
+}
+
+// Scrolling a page passes over sliders (the live-level ones too), spin boxes and combo boxes,
+// also one made later, and changes none of them; one the user has chosen takes the wheel.
+TEST_F(SettingsWindowTest, TheWheelScrollsThePageOverEveryValueNotChosen)
+{
+    window().show();
+    QApplication::setActiveWindow(&window());
+    widget<QAbstractButton>("pushButtonPreferencesAdvOpts")->click();
+    auto *later = new QSpinBox(widget("groupBox_FrameRate"));
+    later->setValue(50);
+    later->show();
+    const QStringList before = settingsFileLines();
+    for (QWidget *value :
+         {widget("frameRateSlider"), widget("frameRateSpin"), widget("comboBoxSmile"),
+          widget("SmileThresholdSlider"), static_cast<QWidget *>(later)}) {
+        SCOPED_TRACE(value->objectName().toStdString());
+        QWidget *area = value;
+        while (!qobject_cast<QScrollArea *>(area))
+            area = area->parentWidget();
+        QScrollBar *page = static_cast<QScrollArea *>(area)->verticalScrollBar();
+        page->setValue(0);
+        turnWheelDown(value);
+        EXPECT_GT(page->value(), 0);
+    }
+    EXPECT_EQ(changedLines(before, settingsFileLines()).join(' ').toStdString(), "");
+    EXPECT_EQ(later->value(), 50);
+
+    widget("frameRateSlider")->setFocus();
+    turnWheelDown(widget("frameRateSlider"));
+    EXPECT_LT(stored(CAMERA_FRAMERATE), 32);
+    EXPECT_EQ(changedLines(before, settingsFileLines()).size(), 1);
 }
 
 TEST_F(SettingsWindowTest, TheWindowComesBackWhereItWasLastHiddenAlsoInTheNextRun)
