@@ -33,16 +33,17 @@ int fitWait(const QWidget *window)
     return window->property(FitWaitProperty).toInt();
 }
 
-void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait)
+void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRect within)
 {
     if (!window || !window->isVisible() || fitWait(window) != wait)
         return;
     if (framed(window) || waited.elapsed() >= FrameWaitMs) {
-        fitToWorkArea(window);
+        fitToWorkArea(window, within);
         return;
     }
-    QTimer::singleShot(FrameCheckMs, window,
-                       [window, waited, wait] { fitWhenFramed(window, waited, wait); });
+    QTimer::singleShot(FrameCheckMs, window, [window, waited, wait, within] {
+        fitWhenFramed(window, waited, wait, within);
+    });
 }
 } // namespace
 
@@ -73,11 +74,11 @@ QRect fitFrameInto(const QRect &frame, const QRect &area)
     return {x, y, w, h};
 }
 
-void fitToWorkArea(QWidget *window)
+void fitToWorkArea(QWidget *window, const QRect &within)
 {
     if (!window || !window->isWindow())
         return;
-    const QRect area = logicalWorkArea();
+    const QRect area = within.isNull() ? logicalWorkArea() : logicalWorkArea() & within;
     if (area.isEmpty())
         return;
     const QRect frame = window->frameGeometry();
@@ -109,7 +110,7 @@ bool onPrimaryScreen(const QWidget *window)
     return window && primary.contains(window->frameGeometry().center());
 }
 
-void fitToWorkAreaOnceFramed(QWidget *window)
+void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within)
 {
     if (!window)
         return;
@@ -117,7 +118,7 @@ void fitToWorkAreaOnceFramed(QWidget *window)
     waited.start();
     const int wait = fitWait(window) + 1;
     window->setProperty(FitWaitProperty, wait);
-    fitWhenFramed(window, waited, wait);
+    fitWhenFramed(window, waited, wait, within);
 }
 
 void placedOnPurpose(QWidget *window)

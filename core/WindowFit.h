@@ -23,12 +23,14 @@ QRect fitFrameInto(const QRect &frame, const QRect &area);
 
 // Fits a top-level window's frame (the window manager's borders and title bar with it) into
 // the work area: resizes and moves it when needed, and lowers a minimum size that does not
-// fit. Before the window manager has framed it, its frame counts as its client area.
-void fitToWorkArea(QWidget *window);
+// fit. Before the window manager has framed it, its frame counts as its client area. With
+// `within`, into the part of the work area it covers (the room beside a window it must not
+// stand under).
+void fitToWorkArea(QWidget *window, const QRect &within = QRect());
 
 // The same once the window manager has framed the window (at most a second after it is
 // shown; without one, at once), so that the frame counts. Returns at once.
-void fitToWorkAreaOnceFramed(QWidget *window);
+void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within = QRect());
 
 // Ends a wait begun by fitToWorkAreaOnceFramed(): the window has just been placed inside the
 // work area on purpose. The window manager's own placement of a window it frames late may

@@ -1,9 +1,10 @@
 // The program's first run on a desktop of the test's own, answered from the keyboard as a user
 // would: on a screen scaled by 2 (Xft.dpi 192, or 144, which the toolkit rounds to 2), a
 // 1366 x 768 one among them, every window and the calibration heading stand inside the work
-// area, and the main window stays clear of the palette, after a restart too; the palette's frame
-// stays on the screen when the palette is grown at the right edge; a choice made in the camera
-// dialog survives the reset of all settings that follows it.
+// area, and the main window and the settings window stay clear of the palette, after a restart
+// too, the settings window with nothing of it cut off at its edges; the palette's frame stays on
+// the screen when the palette is grown at the right edge; a choice made in the camera dialog
+// survives the reset of all settings that follows it.
 
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
@@ -201,6 +202,42 @@ void PrintTo(const ScaledScreen &s, std::ostream *out)
 class ScaledFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<ScaledScreen>
 {};
 
+// Whether the window's last column and row of pixels are all its bare background (the colour of
+// its top-left corner): a page wider or higher than the window runs past its edges, with the
+// page's scroll bars and the far end of the tab bar.
+bool edgesBare(DesktopView &desktop, const QRect &client)
+{
+    if (client.isNull())
+        return false;
+    const QRgb bare = desktop.grab(QRect(client.topLeft(), QSize(1, 1))).pixel(0, 0);
+    for (const QImage &edge :
+         {desktop.grab(QRect(client.right(), client.top(), 1, client.height())),
+          desktop.grab(QRect(client.left(), client.bottom(), client.width(), 1))})
+        for (int i = 0; i < edge.width() * edge.height(); ++i)
+            if (edge.pixel(i % edge.width(), i / edge.width()) != bare)
+                return false;
+    return true;
+}
+
+// The settings window, once the calibration's prompts have gone from over it: its frame in the
+// work area and clear of the palette's, and nothing of it cut off.
+void expectSettingsWhole(DesktopView &desktop, const QRect &area, const std::string &when)
+{
+    ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
+    QRect frame, palette, client;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            frame = desktop.frameOf(desktop.windowIds("Settings").value(0));
+            palette = desktop.frameOf(desktop.windowIds("Click Opts").value(0));
+            client = desktop.windows("Settings").value(0);
+            return area.contains(frame) && !frame.intersects(palette) && edgesBare(desktop, client);
+        },
+        patientMs(10000)))
+        << when << ": the settings window's frame " << describe(frame) << " (client "
+        << describe(client) << ", its edges " << (edgesBare(desktop, client) ? "bare" : "not bare")
+        << ") beside the palette's " << describe(palette) << " in the work area " << describe(area);
+}
+
 // On 1366 x 768 at scale 2 the work area (384 high) is lower than the palette's least size as
 // designed: the palette is made smaller to fit it, and the main window placed beside it.
 TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApartAfterARestart)
@@ -244,7 +281,6 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
         << "the main window's frame " << describe(mainFrame) << " beside the palette's "
         << describe(paletteFrame) << " in the work area " << describe(area);
     const QRect main = desktop.windows(ProgramRun::mainWindowTitle()).value(0);
-    const QRect palette = desktop.windows("Click Opts").value(0);
 
     // The calibration heading and the ring with its label, drawn in the desktop's pixels.
     ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay", 2).isNull());
@@ -254,14 +290,7 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
 
     // The settings window, waiting minimised since the first run placed it, opened.
     typeInto("Settings", {});
-    QRect settings;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            settings = desktop.windows("Settings").value(0);
-            return onScreen(settings, screen) && settings.right() <= palette.left();
-        },
-        patientMs(10000)))
-        << describe(settings) << " beside the palette at " << describe(palette);
+    expectSettingsWhole(desktop, area, "at the first start");
     screenshot(qPrintable(shot + "3-settings"));
     xdotool({"search", "--name", "^Settings$", "windowminimize", "--sync"});
     EXPECT_TRUE(program.quit(desktop, main));
@@ -295,6 +324,12 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
         << describe(paletteFrame) << " (covered by "
         << desktop.coveredBy(paletteId).join(", ").toStdString() << ")";
     screenshot(qPrintable(shot + "4-restarted"));
+    // Settings, the button after the one that hides the buttons, opened from the keyboard.
+    ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
+    typeInto(ProgramRun::mainWindowTitle(), {"Tab", "space"});
+    ASSERT_FALSE(desktop.waitForWindow("Settings").isNull());
+    expectSettingsWhole(desktop, area, "after a restart");
+    screenshot(qPrintable(shot + "5-settings-restarted"));
     EXPECT_TRUE(program.quit(desktop, QRect()));
 }
 

@@ -23,6 +23,7 @@
 #include <QKeySequenceEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -119,6 +120,13 @@ SettingsWindow::SettingsWindow(QWidget *parent)
                 &SettingsWindow::ResetAllSettings);
 
     hideDiagnosticPages();
+    pageMinimums.append({ui->tabWidget, ui->tabWidget->minimumSize()});
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        QWidget *page = ui->tabWidget->widget(i);
+        pageMinimums.append({page, page->minimumSize()});
+        if (QScrollArea *area = page->findChild<QScrollArea *>())
+            pageMinimums.append({area, area->minimumSize()});
+    }
 
     // Fitted to its contents, but never below the size the form gives it: the widest rows
     // need it, and a plain fit would put them behind a scroll bar.
@@ -698,11 +706,13 @@ void SettingsWindow::AdjustPreferencesMMMDetails()
 
 void SettingsWindow::adjustSizeWithoutShrink()
 {
+    // Standing clear of the click window, it grows only into the room beside it.
+    const bool clear = roomBesideClickWindow().isNull();
     setMinimumSize(size());
     adjustSize();
     setMinimumSize(formMinimumSize);
     // Never more than the work area: on a screen scaled up the pages scroll instead.
-    fitToWorkArea(this);
+    fitToWorkArea(this, clear ? roomBesideClickWindow() : QRect());
 }
 
 int SettingsWindow::widthForEveryPage() const
@@ -752,10 +762,51 @@ void SettingsWindow::closeEvent(QCloseEvent *event)
 void SettingsWindow::showEvent(QShowEvent *)
 {
     // The window comes back where it was last hidden; not re-centred as a dialog would be.
-    if (FacialDetectionApp *application = app())
-        application->restoreWidgetGeometry(this);
+    // Where that place has changed (grown to its least size, brought onto a smaller screen, or
+    // none saved) and the click window, always on top, would cover some of it, it stands
+    // beside the click window instead: a dwell there would click the click window.
+    QRect within;
+    FacialDetectionApp *application = app();
+    if (!application ||
+        application->restoreWidgetGeometry(this) != FacialDetectionApp::RestoredPlace::AsSaved)
+        within = roomBesideClickWindow();
     // Restored before it was framed, its place is checked again with the frame.
-    fitToWorkAreaOnceFramed(this);
+    fitToWorkAreaOnceFramed(this, within);
+}
+
+QRect SettingsWindow::roomBesideClickWindow() const
+{
+    for (const QWidget *shown : {static_cast<const QWidget *>(&clickOptionsWindow),
+                                 static_cast<const QWidget *>(&clickPause)}) {
+        if (!shown->isVisible() || shown->isMinimized())
+            continue;
+        // The window manager frames every window alike: the click window's frame tells this
+        // window's, which it may not have framed yet.
+        const QRect other = shown->frameGeometry();
+        const QRect inner = shown->geometry();
+        const QMargins border(inner.left() - other.left(), inner.top() - other.top(),
+                              other.right() - inner.right(), other.bottom() - inner.bottom());
+        if (!geometry().marginsAdded(border).intersects(other))
+            continue;
+        // On the side where most of it stands.
+        const QRect area = logicalWorkArea();
+        if (geometry().center().x() < other.center().x())
+            return QRect(area.topLeft(), QPoint(other.left() - 1, area.bottom()));
+        return QRect(QPoint(other.right() + 1, area.top()), area.bottomRight());
+    }
+    return QRect();
+}
+
+void SettingsWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // Smaller than the form's least size (a small work area, a screen scaled up, the room
+    // beside the click window), the pages give way by what the window lacks and scroll: at
+    // their own least sizes they would run past its edges, their scroll bars and the tab bar's
+    // far end with them.
+    const QSize lacking = (formMinimumSize - event->size()).expandedTo(QSize(0, 0));
+    for (const auto &least : qAsConst(pageMinimums))
+        least.first->setMinimumSize((least.second - lacking).expandedTo(QSize(0, 0)));
 }
 
 void SettingsWindow::hideEvent(QHideEvent *)

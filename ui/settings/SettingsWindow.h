@@ -10,6 +10,8 @@
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
+#include <QPair>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
@@ -71,7 +73,8 @@ public slots:
     void AdjustPreferencesAdvOptsDetails();
     void AdjustHotkeysAdvOptsDetails();
     void AdjustPreferencesMMMDetails();
-    // Grows the window to what its contents ask for, never shrinking it.
+    // Grows the window to what its contents ask for, never shrinking it, within the work area
+    // and, where it stands clear of the click window, the room beside that.
     void adjustSizeWithoutShrink();
     // Reloads every bound widget from the store.
     void UpdateUI();
@@ -144,6 +147,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct BoundWidget
@@ -154,6 +158,9 @@ private:
     };
 
     void fixScrollAreas();
+    // Where the click window shown would stand over this window: the room of the work area
+    // beside it, on this window's side; a null rectangle where they stand apart.
+    QRect roomBesideClickWindow() const;
     void hideDiagnosticPages();
     void connectSliderPair(const BoundWidget &bound);
     void connectControls();
@@ -205,6 +212,9 @@ private:
     std::vector<BoundWidget> bound;
     // The smallest size the form allows; a refit returns to it.
     QSize formMinimumSize;
+    // The tab widget, the pages and their scroll areas, with the least sizes the form gives
+    // them.
+    QList<QPair<QWidget *, QSize>> pageMinimums;
     // Reentrancy of the store-and-reload loop: a load defers its stores, a store of all
     // widgets defers the reloads its own writes set off.
     bool loading = false;
