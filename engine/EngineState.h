@@ -200,6 +200,10 @@ struct MouthOpenRecord
     qint32 actionStarted = 0;
     qint32 actionEnded = 0;
     bool lookingAway = false;
+    // Since when the level has been under the threshold, and whether the head moved fast
+    // meanwhile.
+    quint32 underSinceMs = 0;
+    bool underWhileFast = false;
 };
 struct MouthOpenState
 {

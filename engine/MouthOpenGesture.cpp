@@ -23,6 +23,9 @@ constexpr quint32 kMinimumFloorMs = 75;
 constexpr quint32 kLongestMs = 60000;
 // Lips moving against the head this much are speech or chewing, not an opening.
 constexpr double kLipMotionLimit = 1.4;
+// While the head moves fast the fit of an open mouth sags under the threshold for a few
+// frames; a level under it this long is a close all the same.
+constexpr quint32 kSagMs = 250;
 
 void sendMouthValues(double level, quint32 dur, quint32 sinceLast, bool withLevel = true)
 {
@@ -141,15 +144,22 @@ void procMouthOpenEvent()
     }
 
     // A held opening ends on the second frame in a row below the threshold: the lips' fit can
-    // flip to another solution for a frame while the mouth stays open.
-    bool above = s.above || (g.inProgress && !g.stuck && prev.above);
+    // flip to another solution for a frame while the mouth stays open. With the head moving
+    // fast since the level went under, it ends once the level has stayed under for kSagMs.
+    const double escape = std::max(p.ESCAPE_SPEED, p.ESCAPE_VELOCITY);
+    if (s.above || prev.above) {
+        g.underSinceMs = now;
+        g.underWhileFast = false;
+    }
+    g.underWhileFast = g.underWhileFast || speed > escape;
+    const bool sagging = g.underWhileFast && now - g.underSinceMs < kSagMs;
+    bool above = s.above || (g.inProgress && !g.stuck && (prev.above || sagging));
     bool valid = g.stuck ? !(dur > kLongestMs || (parked && !above)) : above;
     if (!g.inProgress) {
         shapeOk = shapeOk && sinceLast > throttle && now - smileEpisode.startMs > throttle &&
                   now - smileEpisode.endMs > throttle;
     }
 
-    const double escape = std::max(p.ESCAPE_SPEED, p.ESCAPE_VELOCITY);
     if (!g.stuck && g.inProgress && p.MODE_FULL_FUNCTION && !p.INSTANT_CLICK && valid &&
         isButtonAction(type) && dur >= minDur) {
         if (speed > escape)

@@ -140,6 +140,47 @@ cv::Mat shutMouth(const cv::Mat &frame, const FaceShape &face, double shut)
     return out;
 }
 
+// The photo's mouth opened wider by `wider` pixels: the lower lip and the chin drawn down, the
+// mouth's dark inside showing over the lower lip's inner edge.
+cv::Mat openMouth(const cv::Mat &frame, const FaceShape &face, double wider)
+{
+    const std::vector<cv::Point> &p = face.points;
+    const double bottom = p[8].y + 10.0, centre = (p[60].x + p[64].x) / 2.0;
+    const double half = (p[64].x - p[60].x) / 2.0 + 2.0;
+    cv::Mat mapX(frame.size(), CV_32F), mapY(frame.size(), CV_32F), inside(frame.size(), CV_8U);
+    for (int x = 0; x < frame.cols; ++x) {
+        const cv::Point &a = x < p[66].x ? p[60] : p[66], &b = x < p[66].x ? p[66] : p[64];
+        const double along = std::clamp(double(x - a.x) / std::max(1, b.x - a.x), 0.0, 1.0);
+        const double top = a.y + (b.y - a.y) * along - 3.0;
+        const double u = (x - centre) / half, gap = wider * std::sqrt(std::max(0.0, 1.0 - u * u));
+        for (int y = 0; y < frame.rows; ++y) {
+            const bool drawn = y >= top && y < bottom;
+            inside.at<uchar>(y, x) = drawn && y < top + gap ? 255 : 0;
+            const double below =
+                std::max(0.0, y - top - gap) * (bottom - top) / (bottom - top - gap);
+            mapX.at<float>(y, x) = float(x);
+            mapY.at<float>(y, x) = float(drawn ? top + below : y);
+        }
+    }
+    cv::Mat out;
+    cv::remap(frame, out, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    out.setTo(cv::Scalar(40, 35, 70), inside);
+    return out;
+}
+
+// `face` as a camera sees it in frame `i` of a clip: moved by `shift`, with the sensor's noise.
+cv::Mat asCameraSees(const cv::Mat &face, cv::Point2d shift, int i)
+{
+    const cv::Mat move = (cv::Mat_<double>(2, 3) << 1, 0, shift.x, 0, 1, shift.y);
+    cv::Mat frame, noise(face.size(), CV_16SC3);
+    cv::warpAffine(face, frame, move, face.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::RNG(unsigned(i + 1)).fill(noise, cv::RNG::NORMAL, 0, 3);
+    frame.convertTo(frame, CV_16SC3);
+    frame += noise;
+    frame.convertTo(frame, CV_8UC3);
+    return frame;
+}
+
 // The brows and the forehead above them lifted by `lift` pixels, the lift fading out down
 // to the eye line and beyond the sides of the face.
 cv::Mat liftBrows(const cv::Mat &frame, const FaceShape &face, double lift)
@@ -310,20 +351,11 @@ TEST(FacialGesturesEndToEnd, AFaceAtRestPressesNothingAndEachOpeningPressesOnce)
         }
         return level;
     };
-    // As a camera sees a user at rest: the sensor's noise, and a sway of under a pixel.
+    // As a camera sees a user at rest: a sway of under a pixel.
     ASSERT_TRUE(writeClip(program.clipPath(), int(clipS * kFps), [&](int i) {
         const double t = i / kFps;
-        const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, 0.6 * std::sin(t * 0.9), 0, 1,
-                               0.4 * std::sin(t * 0.7));
-        cv::Mat frame;
-        cv::warpAffine(shutMouth(photo, face, 1.0 - open(t)), frame, shift, photo.size(),
-                       cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-        cv::Mat noise(frame.size(), CV_16SC3);
-        cv::RNG(unsigned(i + 1)).fill(noise, cv::RNG::NORMAL, 0, 3);
-        frame.convertTo(frame, CV_16SC3);
-        frame += noise;
-        frame.convertTo(frame, CV_8UC3);
-        return frame;
+        return asCameraSees(shutMouth(photo, face, 1.0 - open(t)),
+                            {0.6 * std::sin(t * 0.9), 0.4 * std::sin(t * 0.7)}, i);
     }));
 
     const QRect mainWindow = program.start(desktop);
@@ -342,6 +374,56 @@ TEST(FacialGesturesEndToEnd, AFaceAtRestPressesNothingAndEachOpeningPressesOnce)
         EXPECT_GE(work.events.first().clipS, restS);
     }
     EXPECT_TRUE(desktop.keysDown().isEmpty());
+    EXPECT_TRUE(program.quit(desktop, mainWindow));
+}
+
+// The mouth held open on a key for 25 s while the head swings the pointer across the screen every
+// 4 s; as the head passes the middle of a swing, fastest, the clip shows the mouth at rest for two
+// to four frames, as the fit read a user's open mouth then. The key stays down to the close (the
+// head still swinging), and comes up within half a second of it.
+TEST(FacialGesturesEndToEnd, AMouthHeldOpenOnAKeyKeepsItThroughTheSwingsOfTheHead)
+{
+    DesktopView desktop;
+    ASSERT_TRUE(desktop.isOpen());
+    desktop.stopAutoRepeat();
+    // The lips rest apart, their level about 9 (12 at most); open it reads 20 to 25. The
+    // click-options window, where the pointer swings, would give the focus back to the main window.
+    ProgramRun program({{ACTIVATE_MOUTHOPEN_DETECTION, 1},
+                        {FEMAP_INDEX_MOUTHOPEN, 7},
+                        {MOUTHOPEN_THRESHOLD, 15},
+                        {SHOW_CLICK_OPTIONS, 0}});
+    const cv::Mat photo = examplePhoto();
+    const FaceShape face = fitLandmarks(photo);
+    ASSERT_TRUE(face.isComplete());
+    const double opens = 18.0, swings = 20.0, closes = 45.0, stops = 48.0, clipS = 49.0;
+    ASSERT_TRUE(writeClip(program.clipPath(), int(clipS * kFps), [&](int i) {
+        const double t = i / kFps,
+                     open = std::clamp(std::min(t - opens, closes - t) / 0.13, 0.0, 1.0);
+        const int across = int((t - swings) / 4.0);
+        const bool sags =
+            t >= swings + 4.0 && t - swings - 4.0 * across < (1.5 + across % 3) / kFps;
+        const double x = t > swings && t < stops ? 60.0 * std::sin(M_PI * (t - swings) / 4.0) : 0.0;
+        const cv::Mat atRest = shutMouth(photo, face, 0.4 * (sags ? 1.0 : 1.0 - open));
+        return asCameraSees(sags ? atRest : openMouth(atRest, face, 20.0 * open), {x, 0.0}, i);
+    }));
+
+    const QRect mainWindow = program.start(desktop);
+    ASSERT_FALSE(mainWindow.isNull());
+    KeyWindow work;
+    work.clipTime = [&] { return program.clip.seconds(); };
+    work.takeFocus();
+    ASSERT_TRUE(work.isActiveWindow());
+    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
+    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
+    ASSERT_LT(program.clip.seconds(), opens - 1.0) << program.clip.describe();
+    ASSERT_TRUE(program.clip.waitUntilPlayed(closes + 1.0)) << program.clip.describe();
+    std::printf("the key:%s\n", qPrintable(eventsSeen(work)));
+    SCOPED_TRACE(eventsSeen(work).toStdString() + "; " + program.clip.describe());
+    ASSERT_EQ(work.events.size(), 2);
+    EXPECT_TRUE(work.events[0].down);
+    EXPECT_LT(work.events[0].clipS, swings);
+    EXPECT_GE(work.events[1].clipS, closes);
+    EXPECT_LE(work.events[1].clipS, closes + 0.5);
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }
 

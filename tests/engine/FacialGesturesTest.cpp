@@ -480,6 +480,47 @@ TEST_F(FacialGesture, AMouthHeldOpenHalfAMinuteWhileTheHeadMovesKeepsItsKeyAndIt
     EXPECT_FALSE(leftHeld());
 }
 
+// While the head moves fast the open mouth's level sags under the threshold for a few frames:
+// the opening holds through such a sag, whatever it is mapped to, and a close ends it a quarter
+// of a second on. With the head still the same sag ends it on its second frame.
+TEST_F(FacialGesture, AnOpeningHoldsThroughASagWhileTheHeadMovesFastButNotWithTheHeadStill)
+{
+    // Without full function a button is not kept on by the head's motion.
+    const std::pair<ActionType, bool> mappings[] = {{7, true}, {9, true}, {1, false}, {10, false}};
+    for (const auto &[type, fullFunction] : mappings) {
+        SCOPED_TRACE(type);
+        trackingParameters.FEMAP_INDEX_MOUTHOPEN = type;
+        trackingParameters.MODE_FULL_FUNCTION = fullFunction;
+        states.clear();
+        mouthFor(20.0, 600);
+        for (int frames : {2, 3, 2}) {
+            mouthFor(20.0, 200, 8.0);
+            mouthFor(2.0, 20 * frames, 8.0);
+        }
+        mouthFor(20.0, 200, 8.0);
+        EXPECT_EQ(names(states).join(' ').toStdString(), "Mo+");
+        EXPECT_EQ(keyHeld(), type == 7);
+        mouthFor(20.0, 200);
+        mouthFrame(2.0);
+        EXPECT_TRUE(isMouthOpenInProgress());
+        mouthFrame(2.0);
+        EXPECT_FALSE(isMouthOpenInProgress()) << "the head still: the second frame under";
+        EXPECT_FALSE(keyHeld());
+
+        // Closed with the head moving fast: the first frame under comes 20 ms after `open`.
+        mouthFor(0.0, 1000);
+        mouthFor(20.0, 600);
+        mouthFor(20.0, 200, 8.0);
+        const quint32 open = now();
+        while (isMouthOpenInProgress() && now() - open < 1000)
+            mouthFrame(2.0, 8.0);
+        EXPECT_GE(now() - open - 20, 250u);
+        EXPECT_LE(now() - open - 20, 250u + 40u);
+        EXPECT_FALSE(keyHeld());
+        mouthFor(0.0, 1000);
+    }
+}
+
 // A still face whose fit shakes below the threshold presses nothing for a minute; each of
 // three openings, one of them flipping shut for a frame, presses once and lets go once.
 TEST_F(FacialGesture, AStillFaceOpensNothingAndEachOpeningPressesOnce)

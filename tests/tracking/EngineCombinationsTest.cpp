@@ -11,8 +11,9 @@
 //   held at all;
 // - the desktop holds exactly what the engine's owners hold, and an owner holds input only
 //   while its gesture says it does (one pass of grace: a gesture stands aside on its next step);
-// - a gesture's key is up within a few frames of the face letting go of that gesture (keys never
-//   stick to head motion; a mapping changed while it was held excepted);
+// - a gesture's key is up within a few frames of the face letting go of that gesture, or a quarter
+//   of a second for the mouth's while the head moves fast (keys never stick to head motion; a
+//   mapping changed while it was held excepted);
 // - in frame time, past the limits the program sets itself: nothing is held after a pass that
 //   threw, nor once the camera has given no frame for longer than its gap; no gesture holds
 //   anything once the face has been lost for longer than the longest any gesture carries on
@@ -241,6 +242,8 @@ constexpr int kGestureCount = int(sizeof(kGestures) / sizeof(kGestures[0]));
 // A key goes up this many frames after the face let go of its gesture, at the latest: the
 // mouth's opening ends on its second frame below the threshold, the others on their first.
 constexpr int kKeyUpFrames = 4;
+// The mouth's, with the head moving fast: once its level has stayed below the threshold so long.
+constexpr quint32 kMouthSagMs = 250;
 // The longest a gesture carries on through a lost face: the eyebrow raise's half second (the
 // others end on their first frame without one, unless the head holds them on).
 constexpr quint32 kFaceLossMs = 500;
@@ -302,6 +305,7 @@ protected:
     // Frames with a face since the face let go of each gesture, and whether its mapping
     // changed while its owner held something.
     std::array<int, kGestureCount> relaxedFrames{};
+    std::array<quint32, kGestureCount> relaxedSinceMs{};
     std::array<bool, kGestureCount> remapped{};
     // Frame time of the last pass that ran the engine on a frame, and of the last with a face.
     quint32 lastFrameMs = 0;
@@ -828,11 +832,13 @@ protected:
             // for the smile) is bounded by the head's rest instead, below.
             if (pose().*gesture.level > 0.0 || heldOnByTheHead(gesture.owner))
                 relaxedFrames[size_t(g)] = 0;
-            else if (faceFrame)
-                ++relaxedFrames[size_t(g)];
+            else if (faceFrame && ++relaxedFrames[size_t(g)] == 1)
+                relaxedSinceMs[size_t(g)] = currentTimeMs32();
             if (!ownerHolds(gesture.owner))
                 remapped[size_t(g)] = false;
-            if (remapped[size_t(g)] || relaxedFrames[size_t(g)] <= kKeyUpFrames)
+            const bool sagging = gesture.owner == InputOwner::MouthOpen &&
+                                 currentTimeMs32() - relaxedSinceMs[size_t(g)] < kMouthSagMs;
+            if (remapped[size_t(g)] || relaxedFrames[size_t(g)] <= kKeyUpFrames || sagging)
                 continue;
             for (int i = 2; i < kInputs; ++i) {
                 if (ownerHolds(gesture.owner, inputAt(i)))
