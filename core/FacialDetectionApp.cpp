@@ -214,6 +214,9 @@ bool FacialDetectionApp::storeLocked(const QString &key, const QVariant &value, 
     it->changed = true;
     anyChangedMark = true;
     file.setValue(key, stored);
+    // Only queued from here: the entry follows once the store's call is over.
+    if (key == QLatin1String(SettingKeys::START_AUTOMATICALLY))
+        followStartAutomatically();
     return true;
 }
 
@@ -239,8 +242,6 @@ void FacialDetectionApp::setSetting(const QString &key, const QVariant &value)
         if (changed)
             syncAndReport(file);
     }
-    if (changed && key == QLatin1String(SettingKeys::START_AUTOMATICALLY))
-        followStartAutomatically();
     // Emitted without the lock: a receiver on another thread may ask the user something
     // while the worker must go on reading settings.
     if (changed)
@@ -249,22 +250,15 @@ void FacialDetectionApp::setSetting(const QString &key, const QVariant &value)
 
 void FacialDetectionApp::setSettings(const QList<QPair<QString, QVariant>> &pairs)
 {
-    bool changed = false, autostartChanged = false;
+    bool changed = false;
     {
         std::lock_guard<std::recursive_mutex> lock(settingsMutex);
         QSettings file(settingsFilePath, QSettings::IniFormat);
-        for (const auto &pair : pairs) {
-            const bool stored = storeLocked(pair.first, pair.second, file);
-            changed = stored || changed;
-            autostartChanged =
-                autostartChanged ||
-                (stored && pair.first == QLatin1String(SettingKeys::START_AUTOMATICALLY));
-        }
+        for (const auto &pair : pairs)
+            changed = storeLocked(pair.first, pair.second, file) || changed;
         if (changed)
             syncAndReport(file);
     }
-    if (autostartChanged)
-        followStartAutomatically();
     if (changed) {
         emit SettingsChanged();
         emit ClickOptionsSettingsChanged();

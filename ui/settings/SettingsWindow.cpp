@@ -711,7 +711,8 @@ void SettingsWindow::adjustSizeWithoutShrink()
     setMinimumSize(size());
     adjustSize();
     setMinimumSize(formMinimumSize);
-    // Never more than the work area: on a screen scaled up the pages scroll instead.
+    // Never more than the work area: on a screen scaled up the pages scroll instead. The room
+    // is asked for after the growth: only now may the two windows meet.
     fitToWorkArea(this, clear ? roomBesideClickWindow() : QRect());
 }
 
