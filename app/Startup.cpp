@@ -103,14 +103,13 @@ int endBesideAnotherRun(int argc, char **argv)
     std::fprintf(stderr, "Tovra Mouse is already running; this start ends without changing "
                          "anything\n");
     QApplication application(argc, argv);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Tovra Mouse"),
-                    QObject::tr("Tovra Mouse is already running.\n\nThis start ends without "
-                                "changing anything; this message closes by itself."),
-                    QMessageBox::Ok);
-    // The running one's click-options window stays on top: the box would open under it.
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    QTimer::singleShot(OtherRunNoticeMs, &box, &QDialog::accept);
-    box.exec();
+    QMessageBox *box = showClosingMessage(
+        QMessageBox::Information, QStringLiteral("Tovra Mouse"),
+        QObject::tr("Tovra Mouse is already running.\n\nThis start ends without changing "
+                    "anything; this message closes by itself."),
+        OtherRunNoticeMs);
+    QObject::connect(box, &QDialog::finished, &application, &QCoreApplication::quit);
+    QApplication::exec();
     return AnotherRunExit;
 }
 

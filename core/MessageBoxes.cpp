@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 void showMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text,
                     const QString &buttonText, QWidget *parent)
@@ -26,4 +27,25 @@ void showMessageBoxOnGuiThread(QMessageBox::Icon icon, const QString &title, con
     }
     QMetaObject::invokeMethod(
         app, [=] { showMessageBox(icon, title, text, buttonText); }, Qt::QueuedConnection);
+}
+
+QMessageBox *showClosingMessage(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                int closeAfterMs)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    if (QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [=] { showClosingMessage(icon, title, text, closeAfterMs); },
+            Qt::QueuedConnection);
+        return nullptr;
+    }
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(closeAfterMs, box, &QWidget::close);
+    box->show();
+    return box;
 }
