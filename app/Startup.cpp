@@ -350,6 +350,8 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
         tracker->Start();
         result = QCoreApplication::exec();
     }
+    // The last try for what could not be saved during the run (a full disk freed meanwhile).
+    app->saveUnsavedSettings();
     // However the run ends, the login's autostart entry is as the setting says: a change the
     // moment before the end has not been applied yet.
     app->matchAutostartToSetting();

@@ -1,5 +1,6 @@
 #include "core/FacialDetectionApp.h"
 
+#include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/SettingsKeys.h"
 #include "core/WindowFit.h"
@@ -13,9 +14,9 @@
 
 #include <QDataStream>
 #include <QDebug>
+#include <QDir>
 #include <QKeySequence>
 #include <QLayout>
-#include <QSettings>
 #include <QWidget>
 
 #include <opencv2/core/utility.hpp>
@@ -40,6 +41,9 @@ const char *const kSoundFiles[] = {
 };
 static_assert(sizeof(kSoundFiles) / sizeof(kSoundFiles[0]) == size_t(SoundId::Count),
               "one file per sound");
+
+// Long enough to read where and why, in a message that closes by itself.
+constexpr int SaveFailureNoticeMs = 15000;
 
 bool isKeySequenceKey(const QString &key)
 {
@@ -201,7 +205,8 @@ QVariant FacialDetectionApp::getSetting(const QString &key)
     return it == settingsMap.constEnd() ? QVariant() : it->value;
 }
 
-bool FacialDetectionApp::storeLocked(const QString &key, const QVariant &value, QSettings &file)
+bool FacialDetectionApp::storeLocked(const QString &key, const QVariant &value,
+                                     QVariantMap &toWrite)
 {
     const SettingDefinition *def = SettingsSchema::find(key);
     auto it = settingsMap.find(key);
@@ -213,23 +218,70 @@ bool FacialDetectionApp::storeLocked(const QString &key, const QVariant &value, 
     it->value = stored;
     it->changed = true;
     anyChangedMark = true;
-    file.setValue(key, stored);
+    toWrite.insert(key, stored);
     // Only queued from here: the entry follows once the store's call is over.
     if (key == QLatin1String(SettingKeys::START_AUTOMATICALLY))
         followStartAutomatically();
     return true;
 }
 
-void FacialDetectionApp::syncAndReport(QSettings &file)
+bool FacialDetectionApp::writeToFile(const QVariantMap &values)
 {
-    file.sync();
-    // A format error is about reading (a byte-order mark, a malformed section line): the
-    // file is written all the same. Only an access error means the values were not saved.
-    if (file.status() == QSettings::AccessError && !writeFailureReported) {
-        // The values still hold for this run; say once that they will not survive it.
-        writeFailureReported = true;
-        qWarning().noquote() << "Settings could not be written to" << settingsFilePath;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        unsavedValues.insert(it.key(), it.value());
+    // What the file holds now (a restored profile, say), with every value of this run over it.
+    QVariantMap whole;
+    QString why;
+    if (IniFile::read(settingsFilePath, &whole, &why)) {
+        for (auto it = unsavedValues.constBegin(); it != unsavedValues.constEnd(); ++it)
+            whole.insert(it.key(), it.value());
+        if (IniFile::replaceWhole(settingsFilePath, IniFile::content(whole), &why)) {
+            unsavedValues.clear();
+            return true;
+        }
     }
+    lastSaveFailure = why;
+    if (saveFailureTold)
+        return false;
+    // The values still hold for this run; said once, in a message that waits for no hand, and
+    // never inside the store's call.
+    saveFailureTold = true;
+    qWarning().noquote() << "Settings could not be written to" << settingsFilePath << "-" << why
+                         << "- changes hold until the program ends";
+    const QString text =
+        tr("Tovra Mouse could not save its settings to\n%1:\n%2.\n\nWhat you change holds only "
+           "until Tovra Mouse ends. It tries again at every change and at its end. This message "
+           "closes by itself.")
+            .arg(QDir::toNativeSeparators(settingsFilePath), why);
+    QMetaObject::invokeMethod(
+        this,
+        [text] {
+            showClosingMessage(QMessageBox::Warning, tr("Settings Not Saved"), text,
+                               SaveFailureNoticeMs);
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+bool FacialDetectionApp::saveUnsavedSettings()
+{
+    std::lock_guard<std::recursive_mutex> lock(settingsMutex);
+    if (unsavedValues.isEmpty() || writeToFile({}))
+        return true;
+    qWarning().noquote() << "The settings changed in this run could not be saved to"
+                         << settingsFilePath << "-" << lastSaveFailure;
+    return false;
+}
+
+QVariant FacialDetectionApp::fileValue(const QString &key)
+{
+    std::lock_guard<std::recursive_mutex> lock(settingsMutex);
+    if (unsavedValues.contains(key))
+        return unsavedValues.value(key);
+    QVariantMap values;
+    QString why;
+    IniFile::read(settingsFilePath, &values, &why);
+    return values.value(key);
 }
 
 void FacialDetectionApp::setSetting(const QString &key, const QVariant &value)
@@ -237,10 +289,10 @@ void FacialDetectionApp::setSetting(const QString &key, const QVariant &value)
     bool changed = false;
     {
         std::lock_guard<std::recursive_mutex> lock(settingsMutex);
-        QSettings file(settingsFilePath, QSettings::IniFormat);
-        changed = storeLocked(key, value, file);
+        QVariantMap toWrite;
+        changed = storeLocked(key, value, toWrite);
         if (changed)
-            syncAndReport(file);
+            writeToFile(toWrite);
     }
     // Emitted without the lock: a receiver on another thread may ask the user something
     // while the worker must go on reading settings.
@@ -253,11 +305,11 @@ void FacialDetectionApp::setSettings(const QList<QPair<QString, QVariant>> &pair
     bool changed = false;
     {
         std::lock_guard<std::recursive_mutex> lock(settingsMutex);
-        QSettings file(settingsFilePath, QSettings::IniFormat);
+        QVariantMap toWrite;
         for (const auto &pair : pairs)
-            changed = storeLocked(pair.first, pair.second, file) || changed;
+            changed = storeLocked(pair.first, pair.second, toWrite) || changed;
         if (changed)
-            syncAndReport(file);
+            writeToFile(toWrite);
     }
     if (changed) {
         emit SettingsChanged();
@@ -292,15 +344,19 @@ void FacialDetectionApp::loadAllSettings()
     {
         std::lock_guard<std::recursive_mutex> lock(settingsMutex);
         reload = !settingsMap.isEmpty();
+        // The file as it is now wins over what an earlier write could not save.
+        unsavedValues.clear();
         // One pass over the file: a missing file is created holding every key.
-        QSettings file(settingsFilePath, QSettings::IniFormat);
+        QVariantMap file, missing;
+        QString why;
+        IniFile::read(settingsFilePath, &file, &why);
         const SettingDefinition *defs = SettingsSchema::definitions();
         for (std::size_t i = 0; i < SettingsSchema::count(); ++i) {
             const SettingDefinition &def = defs[i];
             const QString key = QString::fromLatin1(def.key);
             const QVariant fallback = SettingsSchema::loadDefault(def);
             if (!file.contains(key))
-                file.setValue(key, fallback);
+                missing.insert(key, fallback);
             QVariant raw = file.value(key, fallback);
             // An unquoted comma makes the INI reader split a text into a list.
             if (raw.userType() == QMetaType::QStringList)
@@ -310,7 +366,8 @@ void FacialDetectionApp::loadAllSettings()
                                   true});
         }
         anyChangedMark = true;
-        syncAndReport(file);
+        if (!missing.isEmpty())
+            writeToFile(missing);
     }
     if (reload)
         followStartAutomatically();
@@ -321,20 +378,17 @@ QVariant FacialDetectionApp::readSettingWithDefault(const QString &key,
                                                     const QVariant &defaultValue)
 {
     std::lock_guard<std::recursive_mutex> lock(settingsMutex);
-    QSettings file(settingsFilePath, QSettings::IniFormat);
-    if (!file.contains(key))
-        file.setValue(key, defaultValue);
-    const QVariant value = file.value(key, defaultValue);
-    syncAndReport(file);
-    return value;
+    const QVariant value = fileValue(key);
+    if (value.isValid())
+        return value;
+    writeToFile({{key, defaultValue}});
+    return defaultValue;
 }
 
 void FacialDetectionApp::writeSetting(const QString &key, const QVariant &value)
 {
     std::lock_guard<std::recursive_mutex> lock(settingsMutex);
-    QSettings file(settingsFilePath, QSettings::IniFormat);
-    file.setValue(key, value);
-    syncAndReport(file);
+    writeToFile({{key, value}});
 }
 
 FacialDetectionApp::RestoredPlace FacialDetectionApp::restoreWidgetGeometry(QWidget *widget)
@@ -345,9 +399,8 @@ FacialDetectionApp::RestoredPlace FacialDetectionApp::restoreWidgetGeometry(QWid
     double savedScale = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(settingsMutex);
-        QSettings file(settingsFilePath, QSettings::IniFormat);
-        geometry = file.value(geometryKey(widget)).toByteArray();
-        savedScale = file.value(geometryScaleKey(widget)).toDouble();
+        geometry = fileValue(geometryKey(widget)).toByteArray();
+        savedScale = fileValue(geometryScaleKey(widget)).toDouble();
     }
     if (geometry.isEmpty())
         return RestoredPlace::NoneSaved;
@@ -381,10 +434,8 @@ void FacialDetectionApp::saveWidgetGeometry(QWidget *widget)
     if (!widget)
         return;
     std::lock_guard<std::recursive_mutex> lock(settingsMutex);
-    QSettings file(settingsFilePath, QSettings::IniFormat);
-    file.setValue(geometryKey(widget), widget->saveGeometry());
-    file.setValue(geometryScaleKey(widget), platform::pointerScreens().devicePixelRatio());
-    syncAndReport(file);
+    writeToFile({{geometryKey(widget), widget->saveGeometry()},
+                 {geometryScaleKey(widget), platform::pointerScreens().devicePixelRatio()}});
 }
 
 void FacialDetectionApp::setExternalMotion(bool detected, int timeMs)

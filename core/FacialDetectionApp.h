@@ -12,13 +12,13 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <array>
 #include <atomic>
 
 class QTracker;
 class QWidget;
-class QSettings;
 class osw_FaceNotFound;
 class osw_LipsNotClearlyVisible;
 class osw_ExternalMouseMoveDetected;
@@ -67,6 +67,9 @@ public:
     // Restores the window's place from the settings file, fitted to the work area.
     RestoredPlace restoreWidgetGeometry(QWidget *widget);
     void saveWidgetGeometry(QWidget *widget);
+    // Writes what an earlier write could not put in the settings file (for the end of a run);
+    // true when the file holds every value stored.
+    bool saveUnsavedSettings();
 
     // --- Flags shared with the click engine (plain reads and writes from both threads). ---
     bool isPointerOverOwnWindow() const { return pointerOverClickOptions || pointerOverClickPause; }
@@ -145,9 +148,13 @@ public slots:
     void onSingleClickDesktopChanged(bool checked);
 
 private:
-    // Stores one pair under the lock; true when the value changed. `file` is written.
-    bool storeLocked(const QString &key, const QVariant &value, QSettings &file);
-    void syncAndReport(QSettings &file);
+    // Stores one pair under the lock; true when the value changed. The pair goes into `toWrite`.
+    bool storeLocked(const QString &key, const QVariant &value, QVariantMap &toWrite);
+    // Under the lock: puts the values into the settings file, whole, with those an earlier
+    // write could not; a failure keeps them all for the next write and is told once.
+    bool writeToFile(const QVariantMap &values);
+    // What the file holds for the key, or what this run stored and could not write there yet.
+    QVariant fileValue(const QString &key);
     // START_AUTOMATICALLY changed in the store: the entry follows on the GUI thread as soon
     // as the store's call is over, whatever the tracker is doing.
     void followStartAutomatically();
@@ -172,5 +179,8 @@ private:
     std::atomic<bool> externalMotionDetected{false};
     std::atomic<int> externalMotionTimeMs{0};
 
-    bool writeFailureReported = false;
+    // Values stored in this run that the settings file does not hold (its writes failed).
+    QVariantMap unsavedValues;
+    bool saveFailureTold = false;
+    QString lastSaveFailure;
 };

@@ -1,6 +1,7 @@
 #include "core/SettingsFileCheck.h"
 
 #include "core/AppFilePaths.h"
+#include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/SettingsKeys.h"
 #include "core/Trace.h"
@@ -10,7 +11,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QSet>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -97,11 +99,44 @@ bool hasHotkeySettings(const QString &path)
     return found;
 }
 
+namespace {
+
+// The store's settings a file holds; none when it is missing or fails its check.
+QSet<QString> settingsIn(const QString &path)
+{
+    QSet<QString> found;
+    if (!QFile::exists(path) || !checkSettingsFile(path))
+        return found;
+    const QSettings file(path, QSettings::IniFormat);
+    const SettingDefinition *defs = SettingsSchema::definitions();
+    for (std::size_t i = 0; i < SettingsSchema::count(); ++i)
+        if (file.contains(QLatin1String(defs[i].key)))
+            found.insert(QLatin1String(defs[i].key));
+    return found;
+}
+
+} // namespace
+
 void backupSettingsFile(const QString &settingsPath, const QString &backupPath)
 {
-    if (QFile::exists(backupPath))
-        QFile::remove(backupPath);
-    QFile::copy(settingsPath, backupPath);
+    // A file that lacks a setting the backup holds (cut off, emptied, of another version) is
+    // worse than the backup: the backup stays.
+    if (!settingsIn(settingsPath).contains(settingsIn(backupPath))) {
+        qWarning().noquote() << "The settings file lacks settings that its backup holds; the "
+                                "backup is kept as it is:"
+                             << backupPath;
+        return;
+    }
+    QFile file(settingsPath);
+    QString why = QObject::tr("It cannot be read");
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray content = file.readAll();
+        if (file.error() == QFileDevice::NoError &&
+            IniFile::replaceWhole(backupPath, content, &why))
+            return;
+    }
+    qWarning().noquote() << "The settings file could not be backed up to" << backupPath << "-"
+                         << why;
 }
 
 QString freeRejectedPath(const QString &rejectedPath)
@@ -161,11 +196,10 @@ void putBackOldSettingsFile()
     QFile backup(AppFilePaths::settingsBackupFile);
     if (!backup.open(QIODevice::ReadOnly))
         return;
-    const QByteArray old = backup.readAll();
-    QSaveFile live(AppFilePaths::settingsFile);
-    if (!live.open(QIODevice::WriteOnly) || live.write(old) != old.size() || !live.commit())
+    QString why;
+    if (!IniFile::replaceWhole(AppFilePaths::settingsFile, backup.readAll(), &why))
         qWarning().noquote() << "Could not put back the old settings file"
-                             << AppFilePaths::settingsFile;
+                             << AppFilePaths::settingsFile << "-" << why;
 }
 
 } // namespace
@@ -190,13 +224,17 @@ bool migrateOldSettingsFile(const std::function<bool()> &stopRequested)
     backupOldSettingsFile();
     if (stopped())
         return false;
-    // The old settings survive in the start-up backup; without it, keep the live file.
+    // The old settings survive in the start-up backup; without it, keep the live file. A backup
+    // of version 3 was kept in place of a worse file: that file is kept aside, not deleted.
     if (QFile::exists(AppFilePaths::settingsFile) &&
         QFile::exists(AppFilePaths::settingsBackupFile)) {
         traceLine(0, 0,
                   "......... Removing current (old) .ini file name : " +
                       AppFilePaths::settingsFile);
-        QFile::remove(AppFilePaths::settingsFile);
+        if (hasHotkeySettings(AppFilePaths::settingsBackupFile))
+            rejectSettingsFile(AppFilePaths::settingsFile, AppFilePaths::settingsRejectedFile);
+        else
+            QFile::remove(AppFilePaths::settingsFile);
     }
     showMessageBox(QMessageBox::Information, QObject::tr("Thank you for upgrading to v3.x!"),
                    QObject::tr("Please restart Tovra Mouse to start using it."));

@@ -21,7 +21,8 @@ bool isFirstRunOnV3(const QString &path);
 // Whether the file already holds version 3 settings (a hotkey switch).
 bool hasHotkeySettings(const QString &path);
 
-// Replaces the start-up backup with a copy of the settings file. A failed copy is ignored.
+// Replaces the start-up backup with a copy of the settings file, in one step, unless the file
+// lacks a setting the backup holds. A failed copy is told on the console only.
 void backupSettingsFile(const QString &settingsPath, const QString &backupPath);
 
 // `rejectedPath` when no file has that name yet, else the first free of `rejectedPath`.2,

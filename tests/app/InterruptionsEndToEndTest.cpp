@@ -1,7 +1,8 @@
 // The program itself (build/bin/TovraMouse) interrupted as users interrupt it: a dwell cut
 // short by the play/pause hotkey and taken up again at rest, the user stepping away from the
-// camera and coming back, and the program ended by a signal (a logout, Ctrl+C) instead of its
-// quit question, also while its start waits for a camera that does not answer.
+// camera and coming back, the program ended by a signal (a logout, Ctrl+C) instead of its
+// quit question, also while its start waits for a camera that does not answer, and the disk
+// of its settings full.
 
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
@@ -9,6 +10,7 @@
 #include "tests/app/LeftButtonWatch.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/Patience.h"
+#include "tests/support/TestHome.h"
 #include "tests/ui/DesktopTestMain.h"
 
 #include <QDir>
@@ -26,6 +28,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -362,6 +365,34 @@ TEST(SignalEndEndToEnd, ASecondSignalWhileTheEndStepsRunEndsAtOnce)
         << "the pointer's acceleration and threshold stay " << now.value(0) << '/' << now.value(1)
         << " above " << now.value(2) << ", not the user's 7/3 above 9";
     pointerControl(before);
+}
+
+// The data folder's disk full while it runs (its file-size limit held below the settings
+// file's size): a change is told and held for the run, and nothing of the file is lost.
+TEST(FullDiskEndToEnd, AChangeThatCannotBeSavedIsToldAndTheNextStartFindsEverySetting)
+{
+    DesktopView desktop;
+    ASSERT_TRUE(desktop.isOpen());
+    ProgramRun program({{HK_ACTIVATE_MOUSEX_INCREASE, 1}, {MOUSE_SENSIVITY_X, 5}});
+    ASSERT_TRUE(writeStillClip(program));
+    ASSERT_FALSE(program.start(desktop).isNull());
+    const rlim_t room = rlim_t(TestHome::readFile(program.settingsFile()).size() / 2);
+    const rlimit full{room, room};
+    ASSERT_EQ(::prlimit(pid_t(program.process.processId()), RLIMIT_FSIZE, &full, nullptr), 0);
+    xdotool({"key", "shift+alt+F5"}); // the X sensitivity up
+    EXPECT_FALSE(desktop.waitForWindow("Settings Not Saved").isNull());
+    screenshot("full-disk-told");
+    program.process.terminate();
+    ASSERT_TRUE(program.waitForEnd());
+    EXPECT_EQ(program.process.exitCode(), 0);
+    EXPECT_EQ(QSettings(program.settingsFile(), QSettings::IniFormat).childKeys().size(), 179);
+    EXPECT_EQ(program.setting(MOUSE_SENSIVITY_X).toInt(), 5);
+
+    // Room again: no first run, which would reset the dwell time, and a whole backup.
+    ASSERT_FALSE(program.start(desktop).isNull());
+    EXPECT_EQ(program.setting(DWELL_CLICK_TIME).toInt(), 10000);
+    EXPECT_EQ(QSettings(program.settingsFile() + ".bak", QSettings::IniFormat).childKeys().size(),
+              179);
 }
 
 // Whether a thread of the process waits in the opening of a pipe for a writer to come.

@@ -10,9 +10,18 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <csignal>
 #include <functional>
 
 class DesktopView;
+
+// The program's process. A test may hold the size of the files it writes down (prlimit), in
+// place of a full disk: a write past it then fails as there, instead of ending the program.
+class ProgramProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { std::signal(SIGXFSZ, SIG_IGN); }
+};
 
 // The program itself (build/bin/TovraMouse) in a home of its own with the file camera,
 // started and ended as a user would: Enter on the camera choice, a click on "ready", and at
@@ -72,7 +81,7 @@ public:
 
     static QString mainWindowTitle() { return QStringLiteral("Tovra Mouse - v3.1.3.2"); }
 
-    QProcess process;
+    ProgramProcess process;
 
 private:
     QTemporaryDir home;

@@ -2,6 +2,7 @@
 
 #include "core/SettingsFileCheck.h"
 #include "core/AppFilePaths.h"
+#include "core/SettingsKeys.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestHome.h"
 
@@ -75,13 +76,23 @@ TEST_F(SettingsFile, HotkeySwitchesMarkAVersion3File)
     EXPECT_FALSE(hasHotkeySettings(home.path() + "/missing.ini"));
 }
 
-TEST_F(SettingsFile, BackupReplacesTheOldBackup)
+TEST_F(SettingsFile, BackupReplacesTheOldBackupUnlessTheFileLacksASettingItHolds)
 {
-    const QString path = write("CLICK_MODE=0\n");
     const QString backup = home.path() + "/TovraMouse.ini.bak";
     TestHome::writeFile(backup, "old");
-    backupSettingsFile(path, backup);
+    backupSettingsFile(write("CLICK_MODE=0\n"), backup);
     EXPECT_EQ(TestHome::readFile(backup), "CLICK_MODE=0\n");
+    QByteArray whole = "[General]\n";
+    for (std::size_t i = 0; i < SettingsSchema::count(); ++i)
+        whole += QByteArray(SettingsSchema::definitions()[i].key) + "=0\n";
+    backupSettingsFile(write(whole), backup);
+    EXPECT_EQ(TestHome::readFile(backup), whole);
+    // Cut off, emptied, or of a version before 3.
+    for (const QByteArray &worse : {whole.left(whole.size() / 2), QByteArray(),
+                                    QByteArray("[General]\nACTIVATE_EYEBROWRAISE_DETECTION=1\n")}) {
+        backupSettingsFile(write(worse), backup);
+        EXPECT_EQ(TestHome::readFile(backup), whole) << worse.constData();
+    }
 }
 
 TEST_F(SettingsFile, EveryRejectedFileIsKeptNotDeleted)
@@ -137,6 +148,18 @@ TEST_F(Migration, ACancelledSaveStillMigrates)
     migrateOldSettingsFile();
     EXPECT_FALSE(QFile::exists(AppFilePaths::settingsFile));
     EXPECT_EQ(answerer.titles().size(), 3);
+}
+
+// A backup of version 3, kept in place of the worse file, is not the old file.
+TEST_F(Migration, AnOldFileWhoseBackupIsOfVersion3IsKeptAside)
+{
+    TestHome::writeFile(AppFilePaths::settingsBackupFile, "HK_ACTIVATE_PLAYPAUSE=0\n");
+    DialogAnswerer answerer;
+    answerer.enqueue(DialogAnswerer::pressButton("OK"));
+    answerer.enqueue(DialogAnswerer::chooseFile(QString()));
+    migrateOldSettingsFile();
+    EXPECT_EQ(TestHome::readFile(AppFilePaths::settingsRejectedFile),
+              "CLICK_MODE=0\nMOTION_MODE=1\n");
 }
 
 // Also when a stop request (a logout) ends the migration at its first question.

@@ -2,6 +2,7 @@
 
 #include "core/AppFilePaths.h"
 #include "core/FacialDetectionApp.h"
+#include "core/IniFile.h"
 #include "core/SettingsDefaults.h"
 #include "core/SettingsKeys.h"
 #include "platform/Platform.h"
@@ -9,15 +10,23 @@
 #include "platform/recording/RecordingAutostart.h"
 #include "tests/support/TestHome.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QRect>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace SettingKeys;
@@ -191,6 +200,83 @@ TEST_F(SettingsStore, FilesQtReadsWithAFormatErrorAreWrittenWithoutAFalseAlarm)
         EXPECT_EQ(fileValue(HHS_TIME), "4321") << content.constData();
         EXPECT_TRUE(warningsSeen.filter(QStringLiteral("could not be written")).isEmpty())
             << warningsSeen.join('\n').toStdString();
+    }
+}
+
+// A file-size limit stands in for a full disk: the write stops part-way, as it would there.
+TEST_F(SettingsStore, AWriteThatFailsPartWayLeavesTheFileAndIsToldOnceAndDoneLater)
+{
+    const QByteArray before = TestHome::readFile(AppFilePaths::settingsFile);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const rlimit full{rlim_t(before.size() / 2), unlimited.rlim_max};
+    warningsSeen.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    setrlimit(RLIMIT_FSIZE, &full);
+    app()->setSetting(MOUSE_SENSIVITY_X, 9);
+    app()->setSettings({{HHS_TIME, 4321}});
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(TestHome::readFile(AppFilePaths::settingsFile), before);
+    EXPECT_EQ(app()->getSetting(MOUSE_SENSIVITY_X).toInt(), 9);
+    EXPECT_EQ(warningsSeen.filter(QStringLiteral("could not be written")).size(), 1);
+    QCoreApplication::processEvents();
+    QStringList told;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (box && box->isVisible() && box->windowTitle() == QLatin1String("Settings Not Saved"))
+            told << box->text();
+        window->close();
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(AppFilePaths::settingsFile) && told[0].contains("File too large"))
+        << told[0].toStdString();
+    // Room again: the end's try writes what failed, every other setting kept.
+    EXPECT_TRUE(app()->saveUnsavedSettings());
+    EXPECT_EQ(fileValue(MOUSE_SENSIVITY_X), "9");
+    EXPECT_EQ(fileValue(HHS_TIME), "4321");
+    EXPECT_EQ(QSettings(AppFilePaths::settingsFile, QSettings::IniFormat).allKeys().size(), 179);
+    // Saved, they no longer stand over what another writer (a restored profile) puts there.
+    QSettings(AppFilePaths::settingsFile, QSettings::IniFormat).setValue(HHS_TIME, 1);
+    app()->setSetting(MOUSE_SENSIVITY_Y, 3);
+    EXPECT_EQ(fileValue(HHS_TIME), "1");
+}
+
+// The file's text is what QSettings writes for the same values, of every kind it writes.
+TEST(SettingsFileText, IsWhatQSettingsWritesForAnyKeysAndValues)
+{
+    QRandomGenerator random(65);
+    const QString chars = QStringLiteral("aZ09_-. %=;,\"@\t\n\\") + QChar(0) + QChar(0x7f) +
+                          QChar(0xe9) + QChar(0x20ac);
+    const auto text = [&](int longest) {
+        QString t;
+        for (int n = random.bounded(longest + 1); n > 0; --n)
+            t += chars[random.bounded(chars.size())];
+        return t;
+    };
+    QTemporaryDir dir;
+    for (int round = 0; round < 300; ++round) {
+        const QString path = dir.filePath(QString::number(round) + ".ini");
+        QVariantMap values;
+        QSettings settings(path, QSettings::IniFormat);
+        for (int n = random.bounded(6); n >= 0; --n) {
+            const QVariantList kinds =
+                QVariantList{random.bounded(-99999, 99999), n % 2 == 1}
+                << random.generateDouble() * 1e6 - 5e5 << QVariant() << text(8)
+                << QRect(n, -7, 3, 4) << QSize(-1, n) << QPoint(n, 0)
+                << QVariant(QVariantList{n}.mid(n % 2))
+                << QVariant(QStringList{text(4), text(4)}.mid(random.bounded(3)))
+                << QByteArray::number(random.generate64()) + char(random.bounded(256))
+                << QDateTime::fromMSecsSinceEpoch(qint64(random.generate()) * 1000, Qt::UTC);
+            const QString key =
+                QStringList{"", "General/", "a b/", "MainWindow/sub/"}.value(random.bounded(6)) +
+                chars[random.bounded(13)] + text(5).remove('\\');
+            values.insert(key, kinds[random.bounded(kinds.size())]);
+            settings.setValue(key, values[key]);
+        }
+        settings.sync();
+        ASSERT_EQ(IniFile::content(values), TestHome::readFile(path)) << "round " << round;
     }
 }
 

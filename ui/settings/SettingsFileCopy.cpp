@@ -1,15 +1,12 @@
 #include "ui/settings/SettingsFileCopy.h"
 
+#include "core/IniFile.h"
 #include "core/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QSettings>
 #include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace SettingsFileCopy {
 
@@ -17,9 +14,8 @@ namespace {
 
 bool writeWhole(const QString &target, const QByteArray &content)
 {
-    QSaveFile file(target);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
-           file.commit();
+    QString why;
+    return IniFile::replaceWhole(target, content, &why);
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -66,24 +62,19 @@ bool backUp(const QString &liveFile)
 
 bool replace(const QString &liveFile, const QByteArray &content)
 {
+    // Read as the store reads it, from a copy beside the live file.
     QTemporaryFile staged(
         QFileInfo(liveFile).dir().filePath(QStringLiteral("TovraMouse-XXXXXX.ini")));
     if (!staged.open() || staged.write(content) != content.size() || !staged.flush())
         return false;
     staged.close();
-    {
-        QSettings settings(staged.fileName(), QSettings::IniFormat);
-        settings.setValue(QString::fromLatin1(SettingKeys::FIRST_RUN_ON_V3X), 0);
-        settings.sync();
-        if (settings.status() == QSettings::AccessError)
-            return false;
-    }
-    // One step: the live file is either the old one or the new one, never missing.
-    if (std::rename(QFile::encodeName(staged.fileName()).constData(),
-                    QFile::encodeName(liveFile).constData()) != 0)
+    QVariantMap values;
+    QString why;
+    if (!IniFile::read(staged.fileName(), &values, &why))
         return false;
-    staged.setAutoRemove(false);
-    return true;
+    values.insert(QString::fromLatin1(SettingKeys::FIRST_RUN_ON_V3X), 0);
+    // One step: the live file is either the old one or the new one, never missing.
+    return IniFile::replaceWhole(liveFile, IniFile::content(values), &why);
 }
 
 } // namespace SettingsFileCopy
