@@ -44,7 +44,11 @@ QMessageBox *showClosingMessage(QMessageBox::Icon icon, const QString &title, co
     auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
+    // It takes no keyboard focus: a key a gesture sends is meant for the window the user works
+    // in, and would close the box. Its OK still takes a click.
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint |
+                        Qt::WindowDoesNotAcceptFocus);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
     QTimer::singleShot(closeAfterMs, box, &QWidget::close);
     box->show();
     return box;

@@ -17,8 +17,8 @@ void showMessageBoxOnGuiThread(QMessageBox::Icon icon, const QString &title, con
                                const QString &buttonText = QStringLiteral("OK"));
 
 // A message that waits for no hand: shown above the program's windows (the click windows stay
-// on top), it closes by itself after `closeAfterMs`, or earlier by its OK. Returns at once with
-// the box (deleted when it closes); from a worker it is queued to the GUI thread and nullptr
-// comes back. For what a user without hands must learn without answering.
+// on top) and taking no keyboard focus, it closes by itself after `closeAfterMs`, or earlier
+// by its OK. Returns at once with the box (deleted when it closes); from a worker it is queued
+// to the GUI thread and nullptr comes back. For what a user without hands must learn without answering.
 QMessageBox *showClosingMessage(QMessageBox::Icon icon, const QString &title, const QString &text,
                                 int closeAfterMs = 10000);
