@@ -273,6 +273,18 @@ bool FacialDetectionApp::saveUnsavedSettings()
     return false;
 }
 
+QByteArray FacialDetectionApp::settingsContent()
+{
+    std::lock_guard<std::recursive_mutex> lock(settingsMutex);
+    QVariantMap whole;
+    QString why;
+    if (!IniFile::read(settingsFilePath, &whole, &why))
+        return QByteArray();
+    for (auto it = unsavedValues.constBegin(); it != unsavedValues.constEnd(); ++it)
+        whole.insert(it.key(), it.value());
+    return IniFile::content(whole);
+}
+
 QVariant FacialDetectionApp::fileValue(const QString &key)
 {
     std::lock_guard<std::recursive_mutex> lock(settingsMutex);

@@ -70,6 +70,9 @@ public:
     // Writes what an earlier write could not put in the settings file (for the end of a run);
     // true when the file holds every value stored.
     bool saveUnsavedSettings();
+    // The settings file's text as the store holds it: the file, with what could not be written
+    // to it laid over (for a copy the user saves). Empty when the file cannot be read.
+    QByteArray settingsContent();
 
     // --- Flags shared with the click engine (plain reads and writes from both threads). ---
     bool isPointerOverOwnWindow() const { return pointerOverClickOptions || pointerOverClickPause; }

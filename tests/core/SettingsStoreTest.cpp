@@ -232,6 +232,8 @@ TEST_F(SettingsStore, AWriteThatFailsPartWayLeavesTheFileAndIsToldOnceAndDoneLat
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(AppFilePaths::settingsFile) && told[0].contains("File too large"))
         << told[0].toStdString();
+    // A copy the user saves meanwhile holds what the file could not.
+    EXPECT_TRUE(app()->settingsContent().contains("\nMOUSE_SENSIVITY_X=9\n"));
     // Room again: the end's try writes what failed, every other setting kept.
     EXPECT_TRUE(app()->saveUnsavedSettings());
     EXPECT_EQ(fileValue(MOUSE_SENSIVITY_X), "9");

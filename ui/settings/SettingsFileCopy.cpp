@@ -28,13 +28,11 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-bool save(const QString &liveFile, const QString &target)
+bool save(const QString &liveFile, const QString &target, const QByteArray &content)
 {
     if (sameFile(liveFile, target))
         return true;
-    bool readable = false;
-    const QByteArray content = read(liveFile, &readable);
-    return readable && writeWhole(target, content);
+    return !content.isEmpty() && writeWhole(target, content);
 }
 
 QByteArray read(const QString &path, bool *ok)

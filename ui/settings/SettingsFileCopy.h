@@ -8,9 +8,10 @@
 // target that then replaces it in one step.
 namespace SettingsFileCopy {
 
-// Writes a copy of the live file to the target, replacing a file there. Saving the live
-// file onto itself leaves it as it is and counts as done.
-bool save(const QString &liveFile, const QString &target);
+// Writes the settings' content (the live file's, with what could not be written to it) to the
+// target, replacing a file there. Saving onto the live file leaves it as it is and counts as
+// done.
+bool save(const QString &liveFile, const QString &target, const QByteArray &content);
 
 // The whole content of a file; *ok tells whether it could be read.
 QByteArray read(const QString &path, bool *ok);

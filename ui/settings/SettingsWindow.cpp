@@ -861,7 +861,8 @@ void SettingsWindow::SaveSettings()
         homeFolder() + QStringLiteral("/TovraMouse.ini"), QStringLiteral("Settings file (*.ini)"));
     if (target.isEmpty())
         return;
-    const bool saved = SettingsFileCopy::save(AppFilePaths::settingsFile, target);
+    const bool saved =
+        SettingsFileCopy::save(AppFilePaths::settingsFile, target, app()->settingsContent());
     QMessageBox::information(nullptr, QStringLiteral("Save Settings"),
                              saved ? QStringLiteral("Settings file saved successfully!")
                                    : QStringLiteral("Could not save settings file.  Please retry."),
