@@ -469,6 +469,7 @@ void QTracker::beginLoop()
     statusSentLastPass = statusSentThisPass = false;
     redetectRequested = false;
     dwellStepRan = false;
+    lastPictureMs = currentTimeMs32();
     previousSize = cv::Size();
     session = TrackingSession();
     setUpStillnessDetectors(qMax(trackingParameters.HHS_THRESHOLD, 3));
@@ -555,6 +556,7 @@ void QTracker::runPass()
             failureReported = true;
         }
     }
+    tellCameraSilence(pausedNow, processed || failed);
     if (failed)
         releaseEverything();
     else if (!pausedNow && !processed)
@@ -569,6 +571,31 @@ void QTracker::runPass()
         // Paused, or no frame (a video that ended, a camera unplugged): rest, don't spin.
         workerRest(pausedNow ? kPausedSleepMs : kEmptyFrameSleepMs);
     }
+}
+
+void QTracker::tellCameraSilence(bool pausedNow, bool pictureCame)
+{
+    const quint32 now = currentTimeMs32();
+    FacialDetectionApp *app = FacialDetectionApp::instance();
+    if (pausedNow || pictureCame) {
+        lastPictureMs = now;
+        if (std::exchange(cameraSilenceShown, false) && app)
+            emit app->hideCameraStopped();
+        return;
+    }
+    if (cameraSilenceShown || now - lastPictureMs < FrameLoopRules::kCameraSilenceMs)
+        return;
+    cameraSilenceShown = true;
+    std::fprintf(stderr, "The camera has sent no picture for %u s; tracking goes on when it does\n",
+                 unsigned((now - lastPictureMs) / 1000));
+    // What the last picture showed is no longer true: the next one sends it all again.
+    emit FaceSN_SetImagePath(QStringLiteral("invisible.png"));
+    emit SmileSN_SetImagePath(QStringLiteral("invisible.png"));
+    if (!app)
+        return;
+    emit app->hideFaceNotFound();
+    emit app->hideLipsNotClearlyVisible();
+    emit app->showCameraStopped();
 }
 
 bool QTracker::processFrame()

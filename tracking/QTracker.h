@@ -124,6 +124,9 @@ private:
     void sendStatusImages();
     void drawIntensityBar(cv::Mat &image);
     void beginLoop();
+    // Tells the user while the camera sends no pictures, after a pass that got one or not;
+    // a picture or a pause ends the notice.
+    void tellCameraSilence(bool pausedNow, bool pictureCame);
     void resetDetectors();
     void closeLogs();
 
@@ -170,4 +173,8 @@ private:
     bool wasPaused = false;
     bool wasClicking = true;
     bool failureReported = false;
+    // When the camera last sent a picture (or a pause ended the wait for one), and whether the
+    // user is told that it sends none.
+    quint32 lastPictureMs = 0;
+    bool cameraSilenceShown = false;
 };

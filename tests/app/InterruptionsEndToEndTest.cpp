@@ -305,6 +305,58 @@ TEST(StepAwayEndToEnd, APointerLeftStillWhileNobodyIsThereFollowsTheHeadThatCome
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }
 
+// The camera stops delivering mid-run (its clip cut to nothing, as a camera whose cable is pulled)
+// while a drag is carried and the next dwell's ring counts: within seconds a notice over every
+// window says so, the ring goes and the button comes up; the clip coming back ends the notice.
+TEST(CameraStopEndToEnd, AStoppedCameraIsToldRingsHideNothingIsHeldAndPicturesEndTheNotice)
+{
+    DesktopView desktop;
+    ASSERT_TRUE(desktop.isOpen());
+    // Long enough that the camera stops within the countdown on a busy machine.
+    const int dwellMs = patientMs(4000), zone = 30;
+    RingWatch ring;
+    const auto ringShown = [&](const QPoint &at) { return ring.shownAround(at, 2 * zone + 20); };
+    ProgramRun program({{CLICK_MODE, 1},
+                        {DWELL_CLICK_TIME, dwellMs},
+                        {DWELL_ZONE_SIZE, zone},
+                        {CLICK_OPTION_DRAG_MODE, 1},
+                        {ACTIVATE_MMM_DETECTION, 0},
+                        {SHOW_CLICK_OPTIONS, 0}});
+    ASSERT_TRUE(writeStillClip(program));
+    const QRect mainWindow = program.start(desktop);
+    ASSERT_FALSE(mainWindow.isNull());
+    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
+    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
+    LeftButtonWatch left;
+    WorkWindow work;
+    work.takeFocus();
+    const QPoint spot = desktop.waitForWindow("Work").center();
+    ASSERT_TRUE(dwellAt(
+        spot, [&] { return left.isDown(); }, dwellMs + 3000, 30000));
+    const QPoint next = spot + QPoint(120, 0);
+    ASSERT_TRUE(dwellAt(
+        next, [&] { return ringShown(next); }, 3000, 10000));
+
+    QFile clip(program.clipPath());
+    ASSERT_TRUE(clip.open(QIODevice::ReadWrite));
+    const QByteArray pictures = clip.readAll();
+    ASSERT_TRUE(clip.resize(0));
+    const QString notice = QStringLiteral("No Pictures From the Camera");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !desktop.windows(notice).isEmpty(); }, patientMs(10000)))
+        << desktop.describe().toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !ringShown(next) && !left.isDown(); }, patientMs(5000)));
+    screenshot("camera-stopped");
+
+    ASSERT_TRUE(clip.seek(0) && clip.write(pictures) == pictures.size() && clip.flush());
+    EXPECT_TRUE(desktop.waitUntilGone(notice));
+    EXPECT_TRUE(program.clip.waitUntilPlayed(program.clip.seconds() + 1.0));
+    screenshot("camera-back");
+    EXPECT_FALSE(left.isDown());
+    EXPECT_TRUE(program.quit(desktop, mainWindow));
+}
+
 bool placesSaved(const ProgramRun &program)
 {
     QSettings file(program.settingsFile(), QSettings::IniFormat);
