@@ -4,7 +4,8 @@
 // area, and the main window and the settings window stay clear of the palette, after a restart
 // too, the settings window with nothing of it cut off at its edges; the palette's frame stays on
 // the screen when the palette is grown at the right edge; a choice made in the camera dialog
-// survives the reset of all settings that follows it.
+// survives the reset of all settings that follows it. A start in a Wayland session says so and
+// goes on; one without a display ends with a line.
 
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
@@ -481,6 +482,42 @@ TEST_F(FirstRunEndToEnd, AutoCloseTickedInTheCameraDialogSurvivesTheReset)
     EXPECT_EQ(program.setting(CCF_AUTOCLOSE).toInt(), 1);
     EXPECT_EQ(program.setting(DEFAULT_CAMERA).toString(), QStringLiteral("Video File"));
     EXPECT_TRUE(program.quit(desktop, mainWindow));
+}
+
+// A start in a Wayland session says so at the foot of the screen in a box that closes by itself,
+// and goes on; a start without any display ends with one line that names the session it needs.
+TEST_F(FirstRunEndToEnd, AWaylandSessionIsToldAndTheStartGoesOnWithoutADisplayItEndsInOneLine)
+{
+    ASSERT_TRUE(desktop.isOpen());
+    ProgramRun program;
+    // Started from a text console, as a Wayland desktop can be.
+    ASSERT_TRUE(program.launch({"XDG_SESSION_TYPE=tty", "WAYLAND_DISPLAY=wayland-0"}));
+    const QRect notice = desktop.waitForWindow("Tovra Mouse");
+    const QRect question = desktop.waitForWindow("Choose Camera");
+    EXPECT_TRUE(onScreen(notice) && !question.isNull() && !notice.intersects(question))
+        << desktop.describe().toStdString();
+    screenshot("wayland-notice");
+    EXPECT_TRUE(desktop.waitUntilGone("Tovra Mouse"));
+    program.process.terminate();
+    EXPECT_TRUE(program.waitForEnd());
+    EXPECT_TRUE(program.lastOutput().contains("This is a Wayland session"));
+
+    QProcess bare;
+    QProcessEnvironment env = program.process.processEnvironment();
+    // A Wayland session, told by its type alone, whose toolkit platform is Wayland's: no display.
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_SESSION_TYPE", "wayland");
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    bare.setProcessEnvironment(env);
+    bare.start(qEnvironmentVariable("TOVRA_BIN_DIR") + "/TovraMouse", QStringList());
+    ASSERT_TRUE(bare.waitForFinished(patientMs(30000)));
+    EXPECT_EQ(bare.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(bare.exitCode(), 256 - 96);
+    const QStringList said = QString(bare.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.value(0).startsWith("Tovra Mouse needs an X11 session"))
+        << said.join('\n').toStdString();
 }
 
 } // namespace

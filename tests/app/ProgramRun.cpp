@@ -82,7 +82,7 @@ bool ProgramRun::waitForEnd(int timeoutMs)
                            patientMs(timeoutMs));
 }
 
-bool ProgramRun::launch()
+bool ProgramRun::launch(const QStringList &environment)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
@@ -94,6 +94,10 @@ bool ProgramRun::launch()
     QFile::remove(frameTimingPath());
     env.insert("TOVRA_FRAME_TIMING", frameTimingPath());
     env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_SESSION_TYPE", "x11");
+    for (const QString &setting : environment)
+        env.insert(setting.section('=', 0, 0), setting.section('=', 1));
     process.setProcessEnvironment(env);
     // Kept in a file, not a pipe: the program never waits on a test that is busy elsewhere.
     process.setProcessChannelMode(QProcess::MergedChannels);

@@ -57,9 +57,10 @@ public:
     // A setting as the program's file holds it now.
     QVariant setting(const char *key) const;
 
-    // Starts the program in its home with the file camera, and leaves it to the test; false,
-    // with a failure, when it does not start.
-    bool launch();
+    // Starts the program in its home with the file camera, in an X11 session with `environment`
+    // ("NAME=value") over it, and leaves it to the test; false, with a failure, when it does not
+    // start.
+    bool launch(const QStringList &environment = {});
     // The main window's client area once the start-up questions are answered; null when the
     // program did not get there. `atReady` sees the ready-to-start dialog (its client area)
     // before it is answered.
