@@ -491,7 +491,8 @@ TEST_F(FirstRunEndToEnd, AWaylandSessionIsToldAndTheStartGoesOnWithoutADisplayIt
     ASSERT_TRUE(desktop.isOpen());
     ProgramRun program;
     // Started from a text console, as a Wayland desktop can be.
-    ASSERT_TRUE(program.launch({"XDG_SESSION_TYPE=tty", "WAYLAND_DISPLAY=wayland-0"}));
+    program.environment = QStringList{"XDG_SESSION_TYPE=tty", "WAYLAND_DISPLAY=wayland-0"};
+    ASSERT_TRUE(program.launch());
     const QRect notice = desktop.waitForWindow("Tovra Mouse");
     const QRect question = desktop.waitForWindow("Choose Camera");
     EXPECT_TRUE(onScreen(notice) && !question.isNull() && !notice.intersects(question))

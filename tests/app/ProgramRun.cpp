@@ -82,7 +82,7 @@ bool ProgramRun::waitForEnd(int timeoutMs)
                            patientMs(timeoutMs));
 }
 
-bool ProgramRun::launch(const QStringList &environment)
+bool ProgramRun::launch()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());

@@ -58,9 +58,8 @@ public:
     QVariant setting(const char *key) const;
 
     // Starts the program in its home with the file camera, in an X11 session with `environment`
-    // ("NAME=value") over it, and leaves it to the test; false, with a failure, when it does not
-    // start.
-    bool launch(const QStringList &environment = {});
+    // over it, and leaves it to the test; false, with a failure, when it does not start.
+    bool launch();
     // The main window's client area once the start-up questions are answered; null when the
     // program did not get there. `atReady` sees the ready-to-start dialog (its client area)
     // before it is answered.
@@ -83,6 +82,8 @@ public:
     static QString mainWindowTitle() { return QStringLiteral("Tovra Mouse - v3.1.3.2"); }
 
     ProgramProcess process;
+    // What the program's environment holds besides its home's: "NAME=value" each.
+    QStringList environment;
 
 private:
     QTemporaryDir home;
