@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -307,7 +308,8 @@ TEST(StepAwayEndToEnd, APointerLeftStillWhileNobodyIsThereFollowsTheHeadThatCome
 
 // The camera stops delivering mid-run (its clip cut to nothing, as a camera whose cable is pulled)
 // while a drag is carried and the next dwell's ring counts: within seconds a notice over every
-// window says so, the ring goes and the button comes up; the clip coming back ends the notice.
+// window says so, the ring goes and the button comes up; the clip coming back (another file in
+// its place, as a camera plugged in again) ends the notice.
 TEST(CameraStopEndToEnd, AStoppedCameraIsToldRingsHideNothingIsHeldAndPicturesEndTheNotice)
 {
     DesktopView desktop;
@@ -349,7 +351,11 @@ TEST(CameraStopEndToEnd, AStoppedCameraIsToldRingsHideNothingIsHeldAndPicturesEn
         QTest::qWaitFor([&] { return !ringShown(next) && !left.isDown(); }, patientMs(5000)));
     screenshot("camera-stopped");
 
-    ASSERT_TRUE(clip.seek(0) && clip.write(pictures) == pictures.size() && clip.flush());
+    // Back as a camera plugged in again: a new file in the old one's place.
+    QFile again(program.clipPath() + ".new");
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly) && again.write(pictures) == pictures.size());
+    again.close();
+    ASSERT_EQ(std::rename(qPrintable(again.fileName()), qPrintable(clip.fileName())), 0);
     EXPECT_TRUE(desktop.waitUntilGone(notice));
     EXPECT_TRUE(program.clip.waitUntilPlayed(program.clip.seconds() + 1.0));
     screenshot("camera-back");
