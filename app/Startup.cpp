@@ -148,8 +148,9 @@ bool endsWithoutADisplay(platform::Backend backend)
 constexpr int WaylandNoticeMs = 30000;
 
 // In a Wayland session the program runs on, as an X11 program, but it reaches only the
-// session's X11 programs. The start says so in a box that closes by itself, at the foot of the
-// screen, clear of the start's questions.
+// session's X11 programs. It says so as tracking begins, when nothing waits for an answer and
+// the head can reach the box's OK, in a box that closes by itself, at the foot of the screen,
+// clear of the calibration in the middle.
 void tellOfAWaylandSession()
 {
     if (!inWaylandSession())
@@ -273,7 +274,6 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
                          &QCoreApplication::quit);
     if (hooks.applicationCreated)
         hooks.applicationCreated(*app);
-    tellOfAWaylandSession();
 
     // A termination request during a question or the camera's opening ends that step (it
     // quits the application, which ends every event loop) and then the start, before anything
@@ -414,6 +414,7 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
         QObject::connect(&termination, &TerminationWatcher::terminationRequested, mainWindow.get(),
                          &MainWindow::quitWithoutAsking);
         tracker->Start();
+        tellOfAWaylandSession();
         result = QCoreApplication::exec();
     }
     // The last try for what could not be saved during the run (a full disk freed meanwhile).

@@ -484,24 +484,25 @@ TEST_F(FirstRunEndToEnd, AutoCloseTickedInTheCameraDialogSurvivesTheReset)
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }
 
-// A start in a Wayland session says so at the foot of the screen in a box that closes by itself,
-// and goes on; a start without any display ends with one line that names the session it needs.
+// A start in a Wayland session goes on, and says so as tracking begins, at the foot of the screen
+// clear of the calibration, in a box that closes by itself; a start without any display ends
+// with one line that names the session it needs.
 TEST_F(FirstRunEndToEnd, AWaylandSessionIsToldAndTheStartGoesOnWithoutADisplayItEndsInOneLine)
 {
     ASSERT_TRUE(desktop.isOpen());
-    ProgramRun program;
+    ProgramRun program({{CLICK_MODE, 0}}); // no dwell on the main window while the box shows
+    writeClip(program);
     // Started from a text console, as a Wayland desktop can be.
     program.environment = QStringList{"XDG_SESSION_TYPE=tty", "WAYLAND_DISPLAY=wayland-0"};
-    ASSERT_TRUE(program.launch());
+    const QRect mainWindow = program.start(desktop);
+    ASSERT_FALSE(mainWindow.isNull());
     const QRect notice = desktop.waitForWindow("Tovra Mouse");
-    const QRect question = desktop.waitForWindow("Choose Camera");
-    EXPECT_TRUE(onScreen(notice) && !question.isNull() && !notice.intersects(question))
+    EXPECT_TRUE(onScreen(notice) && notice.top() > Screen.center().y())
         << desktop.describe().toStdString();
     screenshot("wayland-notice");
     EXPECT_TRUE(desktop.waitUntilGone("Tovra Mouse"));
-    program.process.terminate();
-    EXPECT_TRUE(program.waitForEnd());
     EXPECT_TRUE(program.lastOutput().contains("This is a Wayland session"));
+    EXPECT_TRUE(program.quit(desktop, mainWindow));
 
     QProcess bare;
     QProcessEnvironment env = program.process.processEnvironment();
