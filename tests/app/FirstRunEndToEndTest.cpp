@@ -325,9 +325,10 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
         << describe(paletteFrame) << " (covered by "
         << desktop.coveredBy(paletteId).join(", ").toStdString() << ")";
     screenshot(qPrintable(shot + "4-restarted"));
-    // Settings, the button after the one that hides the buttons, opened from the keyboard.
+    // Settings clicked, as with a mouse (the toolkit rounds 144 dpi to a scale of 2 too).
     ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
-    typeInto(ProgramRun::mainWindowTitle(), {"Tab", "space"});
+    clickAt(ProgramRun::mainWindowButton(desktop.windows(ProgramRun::mainWindowTitle()).value(0),
+                                         "settingsButton", dpi > 96 ? 2 : 1));
     ASSERT_FALSE(desktop.waitForWindow("Settings").isNull());
     expectSettingsWhole(desktop, area, "after a restart");
     screenshot(qPrintable(shot + "5-settings-restarted"));

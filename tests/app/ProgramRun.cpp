@@ -7,8 +7,10 @@
 #include "tests/app/DesktopView.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestTimeLimit.h"
+#include "ui/MainWindow.h"
 #include "ui/ReadyToStartForm.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +143,20 @@ QRect ProgramRun::start(DesktopView &desktop, const std::function<void(const QRe
     const QList<unsigned long> ids = desktop.windowIds(mainWindowTitle());
     mainWindowId = ids.isEmpty() ? 0 : ids.first();
     return main;
+}
+
+QPoint ProgramRun::mainWindowButton(const QRect &mainWindow, const char *name, int scale)
+{
+    MainWindow model;
+    model.setAttribute(Qt::WA_DontShowOnScreen);
+    model.settingsWindow().setAttribute(Qt::WA_DontShowOnScreen);
+    // The model's own windows belong to this process, not to the desktop.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->hide();
+    model.resize(mainWindow.size() / scale);
+    model.show();
+    return mainWindow.topLeft() + centreOf(model.findChild<QPushButton *>(name), &model) * scale;
 }
 
 bool ProgramRun::answerQuestion(DesktopView &desktop, const QString &key)

@@ -80,6 +80,10 @@ public:
     QString lastOutput(int lines = 40) const;
 
     static QString mainWindowTitle() { return QStringLiteral("Tovra Mouse - v3.1.3.2"); }
+    // Where the main window, its client area at `mainWindow`, has the button of this name (its
+    // buttons take no keyboard focus: they are clicked): the same window laid out here at the
+    // program's size, in pixels `scale` times as large as this process's.
+    static QPoint mainWindowButton(const QRect &mainWindow, const char *name, int scale = 1);
 
     ProgramProcess process;
     // What the program's environment holds besides its home's: "NAME=value" each.
