@@ -74,6 +74,19 @@ bool writeStillClip(ProgramRun &program)
                          program.clipPath(), [](double) { return cv::Point2d(0.0, 0.0); });
 }
 
+// The program started on the still clip and past its calibration, whose prompts hold the pointer
+// until they are gone; its main window's client area, or null when it did not get there.
+QRect startPastCalibration(ProgramRun &program, DesktopView &desktop)
+{
+    if (!writeStillClip(program))
+        return QRect();
+    const QRect mainWindow = program.start(desktop);
+    if (mainWindow.isNull() || desktop.waitForWindow(Overlay).isNull() ||
+        !desktop.waitUntilGone(Overlay))
+        return QRect();
+    return mainWindow;
+}
+
 // The countdown ring around `at`: a window of the ring's size mapped there, as the desktop
 // sees it (without a compositor the screen may show it under the status images).
 class RingWatch
@@ -140,12 +153,8 @@ TEST(InterruptedDwellEndToEnd, ADwellPausedAndResumedAtRestShowsItsWholeCountdow
                         {HK_ACTIVATE_PLAYPAUSE, 1},
                         {ACTIVATE_MMM_DETECTION, 0},
                         {SHOW_CLICK_OPTIONS, 0}});
-    ASSERT_TRUE(writeStillClip(program));
-    const QRect mainWindow = program.start(desktop);
+    const QRect mainWindow = startPastCalibration(program, desktop);
     ASSERT_FALSE(mainWindow.isNull());
-    // The pointer is the calibration's until its prompts are gone.
-    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
-    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
 
     WorkWindow work;
     work.takeFocus();
@@ -199,11 +208,8 @@ TEST_P(RecalibrationEndToEnd, NothingClicksWhereTheCalibrationLeftThePointer)
                         {ACTIVATE_MMM_DETECTION, 0},
                         {SHOW_CLICK_OPTIONS, 0},
                         {CLICK_OPTION_DRAG_MODE, drag ? 1 : 0}});
-    ASSERT_TRUE(writeStillClip(program));
-    const QRect mainWindow = program.start(desktop);
+    const QRect mainWindow = startPastCalibration(program, desktop);
     ASSERT_FALSE(mainWindow.isNull());
-    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
-    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
 
     LeftButtonWatch left;
     WorkWindow work;
@@ -324,11 +330,8 @@ TEST(CameraStopEndToEnd, AStoppedCameraIsToldRingsHideNothingIsHeldAndPicturesEn
                         {CLICK_OPTION_DRAG_MODE, 1},
                         {ACTIVATE_MMM_DETECTION, 0},
                         {SHOW_CLICK_OPTIONS, 0}});
-    ASSERT_TRUE(writeStillClip(program));
-    const QRect mainWindow = program.start(desktop);
+    const QRect mainWindow = startPastCalibration(program, desktop);
     ASSERT_FALSE(mainWindow.isNull());
-    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
-    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
     LeftButtonWatch left;
     WorkWindow work;
     work.takeFocus();
