@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QtGlobal>
 
 #include <atomic>
@@ -105,6 +106,18 @@ void reap(pid_t pid, int timeoutMs)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+// Where the run's lock may be: in the data folder, and where that cannot be written, in the
+// login's runtime folder (the desktop the runs would share is the login's).
+QList<QByteArray> runLockPaths(const QString &dataFolder)
+{
+    QList<QByteArray> paths = {
+        QFile::encodeName(QDir(dataFolder).filePath(QStringLiteral("TovraMouse.lock")))};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        paths << QFile::encodeName(QDir(runtime).filePath(QStringLiteral("TovraMouse.lock")));
+    return paths;
 }
 
 } // namespace
@@ -233,30 +246,29 @@ bool DesktopGuardian::claimRun(const QString &dataFolder, int waitMs)
 {
     if (runLockFd >= 0)
         return true;
-    const QByteArray path =
-        QFile::encodeName(QDir(dataFolder).filePath(QStringLiteral("TovraMouse.lock")));
-    const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        qWarning("Guardian: cannot open %s (%s); a second run would not be noticed",
-                 path.constData(), std::strerror(errno));
-        return true;
-    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            runLockFd = fd;
-            return true;
+    for (const QByteArray &path : runLockPaths(dataFolder)) {
+        const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            qWarning("Guardian: cannot open %s (%s)", path.constData(), std::strerror(errno));
+            continue;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            qWarning("Guardian: cannot lock %s (%s); a second run would not be noticed",
-                     path.constData(), std::strerror(errno));
-            close(fd);
-            return true;
+        for (;;) {
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                runLockFd = fd;
+                return true;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                close(fd);
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (std::chrono::steady_clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        qWarning("Guardian: cannot lock %s (%s)", path.constData(), std::strerror(errno));
+        close(fd);
     }
-    close(fd);
-    return false;
+    qWarning("Guardian: no lock for this run; a second run would not be noticed");
+    return true;
 }

@@ -29,8 +29,9 @@ public:
     static bool markRun(const QString &dataFolder);
 
     // Makes this process the data folder's one run, waiting `waitMs` at most for one that is
-    // ending (or whose guardian still puts the desktop back). False while another lives;
-    // true, too, when the folder cannot hold the lock (nothing can be told then). The claim
+    // ending (or whose guardian still puts the desktop back). False while another lives. The
+    // lock is in the data folder, or where that cannot hold it, in the login's runtime folder
+    // (XDG_RUNTIME_DIR); true, too, when neither can (nothing can be told then). The claim
     // lasts until this process and its guardian have both ended.
     static bool claimRun(const QString &dataFolder, int waitMs);
 

@@ -113,6 +113,69 @@ int endBesideAnotherRun(int argc, char **argv)
     return AnotherRunExit;
 }
 
+// The desktop's session is a Wayland one (its programs may still reach an X display through
+// XWayland).
+bool inWaylandSession()
+{
+    return qgetenv("XDG_SESSION_TYPE") == "wayland" ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The program is made for X11: in a Wayland session it runs as an X11 program, whatever
+// platform the toolkit would otherwise choose there. Before the application object.
+void preferX11InAWaylandSession()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (inWaylandSession() && (platform.isEmpty() || platform.contains("wayland")))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// Without an X display nothing of the program works, and the toolkit would abort: one line
+// says what it needs, and the start ends before anything has changed. (A platform the
+// environment asks for that needs no display, as the tests' offscreen one, goes on.)
+bool endsWithoutADisplay(platform::Backend backend)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (backend == platform::Backend::Native || !(platform.isEmpty() || platform.startsWith("xcb")))
+        return false;
+    std::fprintf(stderr,
+                 "Tovra Mouse needs an X11 session and cannot open an X display (DISPLAY=\"%s\"): "
+                 "log in to an X11 session, such as \"GNOME on Xorg\", and start it there\n",
+                 qgetenv("DISPLAY").constData());
+    return true;
+}
+
+constexpr int WaylandNoticeMs = 30000;
+
+// In a Wayland session the program runs on, as an X11 program, but it reaches only the
+// session's X11 programs. It says so as tracking begins, when nothing waits for an answer and
+// the head can reach the box's OK, in a box that closes by itself, at the foot of the screen,
+// clear of the calibration in the middle.
+void tellOfAWaylandSession()
+{
+    if (!inWaylandSession())
+        return;
+    std::fprintf(stderr, "This is a Wayland session: Tovra Mouse reaches only X11 programs here; "
+                         "log in to an X11 session to use it fully\n");
+    QMessageBox *box = showClosingMessage(
+        QMessageBox::Warning, QStringLiteral("Tovra Mouse"),
+        QObject::tr("This desktop runs a Wayland session, and Tovra Mouse needs an X11 session.\n\n"
+                    "Here it moves the pointer, clicks and types only in the programs that run "
+                    "under X11 (its own windows among them), not in the other programs of the "
+                    "desktop, and its hotkeys work only while such a program has the keyboard.\n\n"
+                    "To use Tovra Mouse fully, log out, choose an X11 session at the login screen "
+                    "(on GNOME: the gear button at the bottom right, once your name is chosen, "
+                    "then \"GNOME on Xorg\"), and log in again.\n\n"
+                    "This message closes by itself."),
+        WaylandNoticeMs);
+    if (QScreen *screen = QGuiApplication::primaryScreen(); box && screen) {
+        const QRect area = screen->availableGeometry();
+        box->adjustSize();
+        // The window manager's title bar above it has room; its lower border is thin.
+        box->move(area.center().x() - box->width() / 2, area.bottom() - box->height() - 20);
+    }
+}
+
 // The tracker whose worker may still press, for an end that cannot wait for it; guarded by
 // its mutex, which such an end holds for all it does, so the tracker outlives it.
 std::mutex pressingTrackerMutex;
@@ -179,8 +242,11 @@ void restoreCursorsAfterUncleanEnd()
 int tovraMain(int argc, char **argv, const StartupHooks &hooks)
 {
     // Tests may have installed their own back ends already.
-    if (platform::installedBackend() == platform::Backend::None)
-        platform::installDefault();
+    if (platform::installedBackend() == platform::Backend::None) {
+        preferX11InAWaylandSession();
+        if (endsWithoutADisplay(platform::installDefault()))
+            return NoDisplayExit;
+    }
     enterProgramFolder(argc > 0 ? argv[0] : nullptr);
 
     platform::process().raisePriority();
@@ -348,6 +414,7 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
         QObject::connect(&termination, &TerminationWatcher::terminationRequested, mainWindow.get(),
                          &MainWindow::quitWithoutAsking);
         tracker->Start();
+        tellOfAWaylandSession();
         result = QCoreApplication::exec();
     }
     // The last try for what could not be saved during the run (a full disk freed meanwhile).

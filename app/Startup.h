@@ -21,6 +21,8 @@ enum StartupExit
     FaceModelExit = -98,
     // Another run of the same user lives; this one changed nothing.
     AnotherRunExit = -97,
+    // No X display could be opened.
+    NoDisplayExit = -96,
     SettingsMigratedExit = -199
 };
 

@@ -5,6 +5,7 @@
 #include "core/SettingsKeys.h"
 #include "core/WindowFit.h"
 #include "feedback/osw_AutoCenter.h"
+#include "feedback/osw_CameraStopped.h"
 #include "feedback/osw_ExternalMouseMoveDetected.h"
 #include "feedback/osw_FaceNotFound.h"
 #include "feedback/osw_LipsNotClearlyVisible.h"
@@ -157,6 +158,7 @@ FacialDetectionApp::FacialDetectionApp(int &argc, char **argv)
     oswLips = new osw_LipsNotClearlyVisible(nullptr);
     oswExternal = new osw_ExternalMouseMoveDetected(nullptr);
     oswAutoCenter = new osw_AutoCenter(nullptr);
+    oswCameraStopped = new osw_CameraStopped(nullptr);
     connect(this, &FacialDetectionApp::showFaceNotFound, oswFaceNotFound, &OnScreenWarning::Show);
     connect(this, &FacialDetectionApp::hideFaceNotFound, oswFaceNotFound, &OnScreenWarning::Hide);
     connect(this, &FacialDetectionApp::showLipsNotClearlyVisible, oswLips, &OnScreenWarning::Show);
@@ -167,6 +169,8 @@ FacialDetectionApp::FacialDetectionApp(int &argc, char **argv)
             &OnScreenWarning::Hide);
     connect(this, &FacialDetectionApp::showAutoCenter, oswAutoCenter, &OnScreenWarning::Show);
     connect(this, &FacialDetectionApp::hideAutoCenter, oswAutoCenter, &OnScreenWarning::Hide);
+    connect(this, &FacialDetectionApp::showCameraStopped, oswCameraStopped, &OnScreenWarning::Show);
+    connect(this, &FacialDetectionApp::hideCameraStopped, oswCameraStopped, &OnScreenWarning::Hide);
     // The click engine and the main window read whether these two are on screen.
     connect(oswExternal, &OnScreenWarning::shownChanged, this,
             [this](bool shown) { oswExternalMouseMoveShown = shown; });
@@ -187,6 +191,7 @@ FacialDetectionApp::FacialDetectionApp(int &argc, char **argv)
 
 FacialDetectionApp::~FacialDetectionApp()
 {
+    delete oswCameraStopped;
     delete oswAutoCenter;
     delete oswExternal;
     delete oswLips;

@@ -19,6 +19,7 @@
 
 class QTracker;
 class QWidget;
+class osw_CameraStopped;
 class osw_FaceNotFound;
 class osw_LipsNotClearlyVisible;
 class osw_ExternalMouseMoveDetected;
@@ -104,6 +105,7 @@ public:
     osw_LipsNotClearlyVisible *lipsNotClearlyVisibleWindow() const { return oswLips; }
     osw_ExternalMouseMoveDetected *externalMouseMoveWindow() const { return oswExternal; }
     osw_AutoCenter *autoCenterWindow() const { return oswAutoCenter; }
+    osw_CameraStopped *cameraStoppedWindow() const { return oswCameraStopped; }
 
     // Refresh guards of the settings window and the main window (GUI thread only).
     bool settingsWindowLoading = false;
@@ -131,6 +133,8 @@ signals:
     void hideAutoCenter();
     void showHHS();
     void hideHHS();
+    void showCameraStopped();
+    void hideCameraStopped();
     void ClickOptionsSettingsChanged();
     void ClickingActiveChanged(bool active);
     void cdtSetAttributes(int countdownTime, int centerX, int centerY, int dia, int thickness,
@@ -169,6 +173,7 @@ private:
     osw_LipsNotClearlyVisible *oswLips = nullptr;
     osw_ExternalMouseMoveDetected *oswExternal = nullptr;
     osw_AutoCenter *oswAutoCenter = nullptr;
+    osw_CameraStopped *oswCameraStopped = nullptr;
 
     std::array<SoundWave, size_t(SoundId::Count)> sounds;
 

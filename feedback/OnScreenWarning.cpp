@@ -21,6 +21,7 @@ OnScreenWarning::OnScreenWarning(QWidget *parent)
 
 void OnScreenWarning::placeOnPrimaryScreen(int heightDivisor)
 {
+    placedAt = heightDivisor;
     adjustSize();
     const QRect primary = platform::pointerScreens().logicalPrimaryScreen();
     const QRect frame = frameGeometry();
@@ -30,6 +31,10 @@ void OnScreenWarning::placeOnPrimaryScreen(int heightDivisor)
 
 void OnScreenWarning::Show()
 {
+    // Placed again: the screen and its scale may have changed since (at the construction the
+    // scale may not be known yet).
+    if (placedAt > 0)
+        placeOnPrimaryScreen(placedAt);
     setVisible(true);
     emit shownChanged(true);
 }

@@ -21,6 +21,9 @@ public slots:
 
 protected:
     // Fits the dialog to its form and centres it horizontally on the primary screen, its
-    // centre 1/heightDivisor of the way down.
+    // centre 1/heightDivisor of the way down; again at each Show.
     void placeOnPrimaryScreen(int heightDivisor);
+
+private:
+    int placedAt = 0;
 };

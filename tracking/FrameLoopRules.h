@@ -16,6 +16,10 @@ int pacingSleepMs(int periodMs, qint64 elapsedMs);
 // below 16, or a frame with no pixels, leaves the size as it is.
 cv::Size processingSize(cv::Size frame, int targetMinSide);
 
+// How long the camera may send no picture before the user is told (a pause grabs none, so its
+// time does not count): longer than a camera's hiccup, as long as the longest wait for a frame.
+constexpr quint32 kCameraSilenceMs = 2000;
+
 struct FaceStatus
 {
     bool detected = false; // a detector found the face this frame

@@ -41,6 +41,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -61,6 +62,8 @@ constexpr int kCameraOpenTimeoutMs = 10000;
 // milliseconds: one that does not (a pipe, a mount that hangs) costs this, not the program.
 constexpr int kFileOpenTimeoutMs = kGrabTimeoutMs;
 constexpr int kLipsWarningFrames = 32;
+// How often a camera that sends no pictures is opened anew.
+constexpr int kReopenEveryMs = 2000;
 
 struct CameraSource
 {
@@ -229,12 +232,12 @@ bool QTracker::openCamera()
     const CameraSource &camera = cameras[index];
     const std::string path = QFile::encodeName(camera.source).toStdString();
     const bool isFile = camera.isFile;
-    CameraOpening opening([path, isFile] {
+    const auto open = [path, isFile](cv::VideoCapture &source) {
+        return isFile ? source.open(path) : source.open(path, cv::CAP_V4L2);
+    };
+    CameraOpening opening([open] {
         auto source = std::make_shared<cv::VideoCapture>();
-        if (isFile)
-            source->open(path);
-        else
-            source->open(path, cv::CAP_V4L2);
+        open(*source);
         return source;
     });
     // A program asked to end meanwhile ends without a word about the camera.
@@ -251,7 +254,7 @@ bool QTracker::openCamera()
     }
     Lock();
     // The file camera stands in for a camera, which never ends: it plays in a loop.
-    useCapture(source, camera.isFile);
+    useCapture(source, camera.isFile, open);
     Unlock();
     return true;
 }
@@ -307,7 +310,8 @@ void QTracker::resetDetectors()
     frameRecords.clear();
 }
 
-void QTracker::useCapture(std::shared_ptr<cv::VideoCapture> source, bool loops)
+void QTracker::useCapture(std::shared_ptr<cv::VideoCapture> source, bool loops,
+                          std::function<bool(cv::VideoCapture &)> reopen)
 {
     // The source goes when the last grab that uses it returns: now, unless one hangs.
     grabber.reset();
@@ -315,14 +319,28 @@ void QTracker::useCapture(std::shared_ptr<cv::VideoCapture> source, bool loops)
     captureLoops = loops;
     if (!capture)
         return;
-    grabber = std::make_unique<CameraGrab>([source = capture, loops](cv::Mat &frame) {
-        bool grabbed = source->grab();
-        if (!grabbed && loops) {
-            source->set(cv::CAP_PROP_POS_FRAMES, 0);
-            grabbed = source->grab();
-        }
-        return grabbed && source->retrieve(frame, 0) && !frame.empty();
-    });
+    using Clock = std::chrono::steady_clock;
+    grabber =
+        std::make_unique<CameraGrab>([source = capture, loops, reopen,
+                                      silentSince = Clock::time_point()](cv::Mat &frame) mutable {
+            bool grabbed = source->grab();
+            if (!grabbed && loops) {
+                source->set(cv::CAP_PROP_POS_FRAMES, 0);
+                grabbed = source->grab();
+            }
+            // A camera unplugged and plugged in again is a new device to the system: only an
+            // opening anew gets its pictures (from the next grab). Tried every few seconds while
+            // it sends none.
+            if (grabbed || !reopen) {
+                silentSince = Clock::time_point();
+            } else if (silentSince == Clock::time_point()) {
+                silentSince = Clock::now();
+            } else if (Clock::now() - silentSince >= std::chrono::milliseconds(kReopenEveryMs)) {
+                silentSince = Clock::now();
+                reopen(*source);
+            }
+            return grabbed && source->retrieve(frame, 0) && !frame.empty();
+        });
 }
 
 bool QTracker::grabFrame(cv::Mat &image, quint32 &captureTimeMs)
@@ -469,6 +487,7 @@ void QTracker::beginLoop()
     statusSentLastPass = statusSentThisPass = false;
     redetectRequested = false;
     dwellStepRan = false;
+    lastPictureMs = currentTimeMs32();
     previousSize = cv::Size();
     session = TrackingSession();
     setUpStillnessDetectors(qMax(trackingParameters.HHS_THRESHOLD, 3));
@@ -555,6 +574,7 @@ void QTracker::runPass()
             failureReported = true;
         }
     }
+    tellCameraSilence(pausedNow, processed || failed);
     if (failed)
         releaseEverything();
     else if (!pausedNow && !processed)
@@ -569,6 +589,31 @@ void QTracker::runPass()
         // Paused, or no frame (a video that ended, a camera unplugged): rest, don't spin.
         workerRest(pausedNow ? kPausedSleepMs : kEmptyFrameSleepMs);
     }
+}
+
+void QTracker::tellCameraSilence(bool pausedNow, bool pictureCame)
+{
+    const quint32 now = currentTimeMs32();
+    FacialDetectionApp *app = FacialDetectionApp::instance();
+    if (pausedNow || pictureCame) {
+        lastPictureMs = now;
+        if (std::exchange(cameraSilenceShown, false) && app)
+            emit app->hideCameraStopped();
+        return;
+    }
+    if (cameraSilenceShown || now - lastPictureMs < FrameLoopRules::kCameraSilenceMs)
+        return;
+    cameraSilenceShown = true;
+    std::fprintf(stderr, "The camera has sent no picture for %u s; tracking goes on when it does\n",
+                 unsigned((now - lastPictureMs) / 1000));
+    // What the last picture showed is no longer true: the next one sends it all again.
+    emit FaceSN_SetImagePath(QStringLiteral("invisible.png"));
+    emit SmileSN_SetImagePath(QStringLiteral("invisible.png"));
+    if (!app)
+        return;
+    emit app->hideFaceNotFound();
+    emit app->hideLipsNotClearlyVisible();
+    emit app->showCameraStopped();
 }
 
 bool QTracker::processFrame()

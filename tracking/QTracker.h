@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <opencv2/core/mat.hpp>
 #include <opencv2/objdetect.hpp>
@@ -114,8 +115,10 @@ protected:
 private:
     // One pass of the loop with the lock held; returns false when the frame was empty.
     bool processFrame();
-    // The frame source from now on (none: null). Lock held.
-    void useCapture(std::shared_ptr<cv::VideoCapture> source, bool loops);
+    // The frame source from now on (none: null), opened anew by `reopen` while it sends no
+    // frames. Lock held.
+    void useCapture(std::shared_ptr<cv::VideoCapture> source, bool loops,
+                    std::function<bool(cv::VideoCapture &)> reopen = {});
     // From the grabbed frame in `colour`: the grey image the tracker looks at and, when the
     // preview is shown, the preview's pixels in `colour` (empty otherwise).
     void prepareImage(cv::Mat &colour, cv::Mat &grey, bool preview);
@@ -124,6 +127,9 @@ private:
     void sendStatusImages();
     void drawIntensityBar(cv::Mat &image);
     void beginLoop();
+    // Tells the user while the camera sends no pictures, after a pass that got one or not;
+    // a picture or a pause ends the notice.
+    void tellCameraSilence(bool pausedNow, bool pictureCame);
     void resetDetectors();
     void closeLogs();
 
@@ -170,4 +176,8 @@ private:
     bool wasPaused = false;
     bool wasClicking = true;
     bool failureReported = false;
+    // When the camera last sent a picture (or a pause ended the wait for one), and whether the
+    // user is told that it sends none.
+    quint32 lastPictureMs = 0;
+    bool cameraSilenceShown = false;
 };

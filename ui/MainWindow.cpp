@@ -14,6 +14,7 @@
 #include "ui/QPreviewWindow.h"
 #include "ui_MainWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
@@ -103,6 +104,10 @@ MainWindow::MainWindow(QWidget *parent)
 {
     Q_INIT_RESOURCE(icons);
     ui->setupUi(this);
+    // A key a gesture sends for another program must never press a button here: a user who
+    // points with the head needs no keyboard focus on them.
+    for (QAbstractButton *button : ui->centralwidget->findChildren<QAbstractButton *>())
+        button->setFocusPolicy(Qt::NoFocus);
 
     QTracker *tracker = currentTracker();
     if (tracker)

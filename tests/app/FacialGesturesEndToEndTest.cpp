@@ -326,6 +326,42 @@ TEST(FacialGesturesEndToEnd, AKeyHeldByAGestureDoesNotRepeatWithTheServersRepeat
         true);
 }
 
+// The main window has the focus, as it has after the start, and the mouth opens on Space: the key
+// goes down and up on the server, and no button of the window takes it.
+TEST(FacialGesturesEndToEnd, AnOpeningOnSpaceLeavesTheFocusedMainWindowAsItWas)
+{
+    DesktopView desktop;
+    ASSERT_TRUE(desktop.isOpen());
+    // Nothing clicks: neither a dwell (on the palette too) nor the photo's smile.
+    ProgramRun program({{ACTIVATE_MOUTHOPEN_DETECTION, 1},
+                        {FEMAP_INDEX_MOUTHOPEN, 3},
+                        {MOUTHOPEN_THRESHOLD, 10},
+                        {CLICK_MODE, 0},
+                        {ACTIVATE_SMILE_DETECTION, 0},
+                        {SHOW_CLICK_OPTIONS, 0}});
+    const cv::Mat photo = examplePhoto();
+    const FaceShape face = fitLandmarks(photo);
+    ASSERT_TRUE(face.isComplete());
+    ASSERT_TRUE(writeClip(program.clipPath(), int(kClipS * kFps), [&](int i) {
+        return shutMouth(photo, face, 1.0 - gestureAt(i / kFps, 0.13, 5.0));
+    }));
+    const QRect mainWindow = program.start(desktop);
+    ASSERT_FALSE(mainWindow.isNull());
+    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
+    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
+    const unsigned long id = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
+    ASSERT_TRUE(desktop.activate(id));
+    for (const bool down : {true, false})
+        ASSERT_TRUE(program.clip.waitFor([&] { return desktop.keysDown().isEmpty() != down; },
+                                         program.clip.seconds() + kClipS))
+            << program.clip.describe();
+    screenshot("space-on-the-main-window");
+    EXPECT_TRUE(desktop.hasFocus(id));
+    EXPECT_EQ(program.setting(FULL_SCREEN_MODE_ON).toInt(), 0);
+    EXPECT_EQ(desktop.windows(ProgramRun::mainWindowTitle()), QList<QRect>{mainWindow});
+    EXPECT_TRUE(program.quit(desktop, mainWindow));
+}
+
 // A still user, the mouth shut, resting for 30 s; then three openings of 2 s, 4 s apart, and
 // rest again: the key goes down once per opening and never while the face rests.
 TEST(FacialGesturesEndToEnd, AFaceAtRestPressesNothingAndEachOpeningPressesOnce)

@@ -4,7 +4,8 @@
 // area, and the main window and the settings window stay clear of the palette, after a restart
 // too, the settings window with nothing of it cut off at its edges; the palette's frame stays on
 // the screen when the palette is grown at the right edge; a choice made in the camera dialog
-// survives the reset of all settings that follows it.
+// survives the reset of all settings that follows it. A start in a Wayland session says so and
+// goes on; one without a display ends with a line.
 
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
@@ -324,9 +325,10 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
         << describe(paletteFrame) << " (covered by "
         << desktop.coveredBy(paletteId).join(", ").toStdString() << ")";
     screenshot(qPrintable(shot + "4-restarted"));
-    // Settings, the button after the one that hides the buttons, opened from the keyboard.
+    // Settings clicked, as with a mouse (the toolkit rounds 144 dpi to a scale of 2 too).
     ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
-    typeInto(ProgramRun::mainWindowTitle(), {"Tab", "space"});
+    clickAt(ProgramRun::mainWindowButton(desktop.windows(ProgramRun::mainWindowTitle()).value(0),
+                                         "settingsButton", dpi > 96 ? 2 : 1));
     ASSERT_FALSE(desktop.waitForWindow("Settings").isNull());
     expectSettingsWhole(desktop, area, "after a restart");
     screenshot(qPrintable(shot + "5-settings-restarted"));
@@ -481,6 +483,44 @@ TEST_F(FirstRunEndToEnd, AutoCloseTickedInTheCameraDialogSurvivesTheReset)
     EXPECT_EQ(program.setting(CCF_AUTOCLOSE).toInt(), 1);
     EXPECT_EQ(program.setting(DEFAULT_CAMERA).toString(), QStringLiteral("Video File"));
     EXPECT_TRUE(program.quit(desktop, mainWindow));
+}
+
+// A start in a Wayland session goes on, and says so as tracking begins, at the foot of the screen
+// clear of the calibration, in a box that closes by itself; a start without any display ends
+// with one line that names the session it needs.
+TEST_F(FirstRunEndToEnd, AWaylandSessionIsToldAndTheStartGoesOnWithoutADisplayItEndsInOneLine)
+{
+    ASSERT_TRUE(desktop.isOpen());
+    ProgramRun program({{CLICK_MODE, 0}}); // no dwell on the main window while the box shows
+    writeClip(program);
+    // Started from a text console, as a Wayland desktop can be.
+    program.environment = QStringList{"XDG_SESSION_TYPE=tty", "WAYLAND_DISPLAY=wayland-0"};
+    const QRect mainWindow = program.start(desktop);
+    ASSERT_FALSE(mainWindow.isNull());
+    const QRect notice = desktop.waitForWindow("Tovra Mouse");
+    EXPECT_TRUE(onScreen(notice) && notice.top() > Screen.center().y())
+        << desktop.describe().toStdString();
+    screenshot("wayland-notice");
+    EXPECT_TRUE(desktop.waitUntilGone("Tovra Mouse"));
+    EXPECT_TRUE(program.lastOutput().contains("This is a Wayland session"));
+    EXPECT_TRUE(program.quit(desktop, mainWindow));
+
+    QProcess bare;
+    QProcessEnvironment env = program.process.processEnvironment();
+    // A Wayland session, told by its type alone, whose toolkit platform is Wayland's: no display.
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_SESSION_TYPE", "wayland");
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    bare.setProcessEnvironment(env);
+    bare.start(qEnvironmentVariable("TOVRA_BIN_DIR") + "/TovraMouse", QStringList());
+    ASSERT_TRUE(bare.waitForFinished(patientMs(30000)));
+    EXPECT_EQ(bare.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(bare.exitCode(), 256 - 96);
+    const QStringList said = QString(bare.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.value(0).startsWith("Tovra Mouse needs an X11 session"))
+        << said.join('\n').toStdString();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/vision/SmileClip.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
@@ -328,8 +329,12 @@ TEST(GuardianCursorsEndToEnd, TheStartAfterAnUncleanEndPutsTheThemesCursorsBack)
 // Two runs at once would take turns at the pointer and the camera, and the second would save
 // the first one's pointer settings as the user's. A second start while the first runs says
 // so in a box that closes by itself (the user may have no hands to close it) and ends
-// without changing anything; the first run's end puts the user's settings back.
-TEST(TwoRunsEndToEnd, ASecondStartWhileTheFirstRunsChangesNothingAndEndsByItself)
+// without changing anything; the first run's end puts the user's settings back. So too with a
+// data folder that cannot be written (a file in its place, which even root cannot write in).
+class TwoRunsEndToEnd : public ::testing::TestWithParam<bool>
+{};
+
+TEST_P(TwoRunsEndToEnd, ASecondStartWhileTheFirstRunsChangesNothingAndEndsByItself)
 {
     DesktopView view;
     Desktop desktop;
@@ -340,6 +345,14 @@ TEST(TwoRunsEndToEnd, ASecondStartWhileTheFirstRunsChangesNothingAndEndsByItself
     // The first run's click-options window stays above other windows where the box comes.
     ProgramRun program({{SHOW_CLICK_OPTIONS, 1}});
     ASSERT_TRUE(writeStillClip(program));
+    const QString dataFolder = QFileInfo(program.settingsFile()).path();
+    if (!GetParam()) {
+        ASSERT_TRUE(QDir(dataFolder).removeRecursively());
+        ASSERT_TRUE(QFile(dataFolder).open(QIODevice::WriteOnly));
+        const QString runtime = QFileInfo(program.clipPath()).path() + "/run";
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        program.environment = QStringList{"XDG_RUNTIME_DIR=" + runtime};
+    }
     const QRect mainWindow = program.start(view);
     ASSERT_FALSE(mainWindow.isNull());
     ASSERT_FALSE(view.waitForWindow("Click Opts").isNull());
@@ -381,6 +394,11 @@ TEST(TwoRunsEndToEnd, ASecondStartWhileTheFirstRunsChangesNothingAndEndsByItself
     }
     desktop.setPointerControl(before);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFolder, TwoRunsEndToEnd, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "Writable" : "Unwritable";
+                         });
 
 // The window the user works in: it counts the left button's presses and releases.
 class WorkWindow : public QWidget

@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -71,6 +72,19 @@ bool writeStillClip(ProgramRun &program)
 {
     return writeFaceClip(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"),
                          program.clipPath(), [](double) { return cv::Point2d(0.0, 0.0); });
+}
+
+// The program started on the still clip and past its calibration, whose prompts hold the pointer
+// until they are gone; its main window's client area, or null when it did not get there.
+QRect startPastCalibration(ProgramRun &program, DesktopView &desktop)
+{
+    if (!writeStillClip(program))
+        return QRect();
+    const QRect mainWindow = program.start(desktop);
+    if (mainWindow.isNull() || desktop.waitForWindow(Overlay).isNull() ||
+        !desktop.waitUntilGone(Overlay))
+        return QRect();
+    return mainWindow;
 }
 
 // The countdown ring around `at`: a window of the ring's size mapped there, as the desktop
@@ -139,12 +153,8 @@ TEST(InterruptedDwellEndToEnd, ADwellPausedAndResumedAtRestShowsItsWholeCountdow
                         {HK_ACTIVATE_PLAYPAUSE, 1},
                         {ACTIVATE_MMM_DETECTION, 0},
                         {SHOW_CLICK_OPTIONS, 0}});
-    ASSERT_TRUE(writeStillClip(program));
-    const QRect mainWindow = program.start(desktop);
+    const QRect mainWindow = startPastCalibration(program, desktop);
     ASSERT_FALSE(mainWindow.isNull());
-    // The pointer is the calibration's until its prompts are gone.
-    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
-    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
 
     WorkWindow work;
     work.takeFocus();
@@ -198,11 +208,8 @@ TEST_P(RecalibrationEndToEnd, NothingClicksWhereTheCalibrationLeftThePointer)
                         {ACTIVATE_MMM_DETECTION, 0},
                         {SHOW_CLICK_OPTIONS, 0},
                         {CLICK_OPTION_DRAG_MODE, drag ? 1 : 0}});
-    ASSERT_TRUE(writeStillClip(program));
-    const QRect mainWindow = program.start(desktop);
+    const QRect mainWindow = startPastCalibration(program, desktop);
     ASSERT_FALSE(mainWindow.isNull());
-    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
-    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
 
     LeftButtonWatch left;
     WorkWindow work;
@@ -302,6 +309,60 @@ TEST(StepAwayEndToEnd, APointerLeftStillWhileNobodyIsThereFollowsTheHeadThatCome
     // Back: the head is found and followed again.
     EXPECT_TRUE(pointerMovesWithin(desktop, program.clip, 10.0)) << program.clip.describe();
     screenshot("step-away-back");
+    EXPECT_TRUE(program.quit(desktop, mainWindow));
+}
+
+// The camera stops delivering mid-run (its clip cut to nothing, as a camera whose cable is pulled)
+// while a drag is carried and the next dwell's ring counts: within seconds a notice over every
+// window says so, the ring goes and the button comes up; the clip coming back (another file in
+// its place, as a camera plugged in again) ends the notice.
+TEST(CameraStopEndToEnd, AStoppedCameraIsToldRingsHideNothingIsHeldAndPicturesEndTheNotice)
+{
+    DesktopView desktop;
+    ASSERT_TRUE(desktop.isOpen());
+    // Long enough that the camera stops within the countdown on a busy machine.
+    const int dwellMs = patientMs(4000), zone = 30;
+    RingWatch ring;
+    const auto ringShown = [&](const QPoint &at) { return ring.shownAround(at, 2 * zone + 20); };
+    ProgramRun program({{CLICK_MODE, 1},
+                        {DWELL_CLICK_TIME, dwellMs},
+                        {DWELL_ZONE_SIZE, zone},
+                        {CLICK_OPTION_DRAG_MODE, 1},
+                        {ACTIVATE_MMM_DETECTION, 0},
+                        {SHOW_CLICK_OPTIONS, 0}});
+    const QRect mainWindow = startPastCalibration(program, desktop);
+    ASSERT_FALSE(mainWindow.isNull());
+    LeftButtonWatch left;
+    WorkWindow work;
+    work.takeFocus();
+    const QPoint spot = desktop.waitForWindow("Work").center();
+    ASSERT_TRUE(dwellAt(
+        spot, [&] { return left.isDown(); }, dwellMs + 3000, 30000));
+    const QPoint next = spot + QPoint(120, 0);
+    ASSERT_TRUE(dwellAt(
+        next, [&] { return ringShown(next); }, 3000, 10000));
+
+    QFile clip(program.clipPath());
+    ASSERT_TRUE(clip.open(QIODevice::ReadWrite));
+    const QByteArray pictures = clip.readAll();
+    ASSERT_TRUE(clip.resize(0));
+    const QString notice = QStringLiteral("No Pictures From the Camera");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !desktop.windows(notice).isEmpty(); }, patientMs(10000)))
+        << desktop.describe().toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !ringShown(next) && !left.isDown(); }, patientMs(5000)));
+    screenshot("camera-stopped");
+
+    // Back as a camera plugged in again: a new file in the old one's place.
+    QFile again(program.clipPath() + ".new");
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly) && again.write(pictures) == pictures.size());
+    again.close();
+    ASSERT_EQ(std::rename(qPrintable(again.fileName()), qPrintable(clip.fileName())), 0);
+    EXPECT_TRUE(desktop.waitUntilGone(notice));
+    EXPECT_TRUE(program.clip.waitUntilPlayed(program.clip.seconds() + 1.0));
+    screenshot("camera-back");
+    EXPECT_FALSE(left.isDown());
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }
 

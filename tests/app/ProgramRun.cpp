@@ -7,8 +7,10 @@
 #include "tests/app/DesktopView.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestTimeLimit.h"
+#include "ui/MainWindow.h"
 #include "ui/ReadyToStartForm.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,6 +96,10 @@ bool ProgramRun::launch()
     QFile::remove(frameTimingPath());
     env.insert("TOVRA_FRAME_TIMING", frameTimingPath());
     env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_SESSION_TYPE", "x11");
+    for (const QString &setting : environment)
+        env.insert(setting.section('=', 0, 0), setting.section('=', 1));
     process.setProcessEnvironment(env);
     // Kept in a file, not a pipe: the program never waits on a test that is busy elsewhere.
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -137,6 +143,20 @@ QRect ProgramRun::start(DesktopView &desktop, const std::function<void(const QRe
     const QList<unsigned long> ids = desktop.windowIds(mainWindowTitle());
     mainWindowId = ids.isEmpty() ? 0 : ids.first();
     return main;
+}
+
+QPoint ProgramRun::mainWindowButton(const QRect &mainWindow, const char *name, int scale)
+{
+    MainWindow model;
+    model.setAttribute(Qt::WA_DontShowOnScreen);
+    model.settingsWindow().setAttribute(Qt::WA_DontShowOnScreen);
+    // The model's own windows belong to this process, not to the desktop.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->hide();
+    model.resize(mainWindow.size() / scale);
+    model.show();
+    return mainWindow.topLeft() + centreOf(model.findChild<QPushButton *>(name), &model) * scale;
 }
 
 bool ProgramRun::answerQuestion(DesktopView &desktop, const QString &key)

@@ -57,8 +57,8 @@ public:
     // A setting as the program's file holds it now.
     QVariant setting(const char *key) const;
 
-    // Starts the program in its home with the file camera, and leaves it to the test; false,
-    // with a failure, when it does not start.
+    // Starts the program in its home with the file camera, in an X11 session with `environment`
+    // over it, and leaves it to the test; false, with a failure, when it does not start.
     bool launch();
     // The main window's client area once the start-up questions are answered; null when the
     // program did not get there. `atReady` sees the ready-to-start dialog (its client area)
@@ -80,8 +80,14 @@ public:
     QString lastOutput(int lines = 40) const;
 
     static QString mainWindowTitle() { return QStringLiteral("Tovra Mouse - v3.1.3.2"); }
+    // Where the main window, its client area at `mainWindow`, has the button of this name (its
+    // buttons take no keyboard focus: they are clicked): the same window laid out here at the
+    // program's size, in pixels `scale` times as large as this process's.
+    static QPoint mainWindowButton(const QRect &mainWindow, const char *name, int scale = 1);
 
     ProgramProcess process;
+    // What the program's environment holds besides its home's: "NAME=value" each.
+    QStringList environment;
 
 private:
     QTemporaryDir home;

@@ -17,7 +17,8 @@
 // - in frame time, past the limits the program sets itself: nothing is held after a pass that
 //   threw, nor once the camera has given no frame for longer than its gap; no gesture holds
 //   anything once the face has been lost for longer than the longest any gesture carries on
-//   through a loss, unless the head holds it on (a smile, blink or mouth stuck by motion);
+//   through a loss, unless the head holds it on (a smile, blink or mouth stuck by motion); the
+//   camera's notice shows exactly while it has sent no picture for its limit (a pause not counted);
 // - nothing is held, a drag included, while a calibration runs or in the pass that finds a
 //   real mouse moving the pointer, nor while a session's start moves the pointer to the
 //   centre; a dwell click while a drag holds its button drops it;
@@ -60,6 +61,7 @@
 #include "platform/recording/CallLog.h"
 #include "platform/recording/RecordingPointerScreens.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tracking/FrameLoopRules.h"
 #include "tracking/QTracker.h"
 #include "vision/FrameRecords.h"
 
@@ -279,6 +281,13 @@ protected:
         });
         ringConnections[2] = QObject::connect(app(), &FacialDetectionApp::cdtStopTimer,
                                               [this] { ringGoneMs = now64(); });
+        ringConnections[3] =
+            QObject::connect(app(), &FacialDetectionApp::showCameraStopped, [this] {
+                if (std::exchange(cameraNotice, true))
+                    fail("the camera's notice shown again");
+            });
+        ringConnections[4] = QObject::connect(app(), &FacialDetectionApp::hideCameraStopped,
+                                              [this] { cameraNotice = false; });
     }
     void TearDown() override
     {
@@ -332,7 +341,7 @@ protected:
     unsigned heldThrough = 0;
     // The dwell's last ring, where it showed and when it went; the last pass without a frame
     // (a gap can make a ring late).
-    std::array<QMetaObject::Connection, 3> ringConnections;
+    std::array<QMetaObject::Connection, 5> ringConnections;
     qint64 ringShownMs = -1;
     qint64 ringGoneMs = -1;
     QPoint ringAt;
@@ -340,6 +349,10 @@ protected:
     // The dwell time the ring was shown for: a new one makes its ring stale.
     int ringDwellMs = 0;
     qint64 frameGapMs = -1;
+    // The notice of a camera that sends no pictures, and when the last one came (or a pause
+    // ended the wait for one).
+    bool cameraNotice = false;
+    quint32 lastPictureMs = 0;
     // Where a calibration put the pointer (as the dwell's first step after it finds it), until
     // the pointer leaves the dwell zone there.
     std::optional<QPoint> putAt;
@@ -487,12 +500,16 @@ protected:
         app()->setClickingActive(true);
         app()->setPointerOffScreen(false);
         clearLogs();
-        lastFrameMs = lastFaceMs = currentTimeMs32();
+        lastFrameMs = lastFaceMs = lastPictureMs = currentTimeMs32();
         if (!tracker->startLoop()) {
             fail("the loop did not start");
             return;
         }
-        // The start's calibration in one long step (calibrations in the sequence take theirs).
+        // A camera slow to send its first picture, then the start's calibration in one long
+        // step (calibrations in the sequence take theirs).
+        pose().camera = false;
+        pass(20);
+        pose().camera = true;
         pass(21000);
         finishCalibration();
     }
@@ -551,6 +568,11 @@ protected:
         }
         if (!processingPaused && !frame)
             frameGapMs = now64();
+        if (processingPaused || pose().camera)
+            lastPictureMs = now;
+        if (cameraNotice != (now - lastPictureMs >= FrameLoopRules::kCameraSilenceMs))
+            fail(std::string("the camera's notice ") + (cameraNotice ? "shown" : "not shown") +
+                 " after " + std::to_string(now - lastPictureMs) + " ms without a picture");
         const int dwellMs = std::max(trackingParameters.DWELL_CLICK_TIME, 0);
         if (dwellClicked && !clickingPaused && ringShownMs >= 0 && now64() - ringShownMs < ringMs &&
             now64() - frameGapMs > dwellMs + 400 &&
@@ -1136,8 +1158,10 @@ protected:
         } else if (kind < 66) {
             note("processing paused");
             tracker->setPaused(true);
+            // Now and then long: the camera's silence is not counted while nothing is grabbed.
+            const int dtMs = chance(0.2) ? 700 : 20;
             for (int i = 0, n = pick(10); i < n && failure.empty(); ++i)
-                pass(20);
+                pass(dtMs);
             tracker->setPaused(false);
             pass();
         } else if (kind < 69) {

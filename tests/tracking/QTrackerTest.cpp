@@ -1,4 +1,5 @@
-// The tracker worker: camera choice, the frame loop's pause, settings and quitting.
+// The tracker worker: camera choice, the frame loop's pause, settings, a camera that stops
+// and quitting.
 
 #include "tracking/QTracker.h"
 #include "core/AppFilePaths.h"
@@ -7,6 +8,9 @@
 #include "engine/ActionDispatch.h"
 #include "engine/EngineState.h"
 #include "engine/TrackingParameters.h"
+#include "feedback/osw_CameraStopped.h"
+#include "feedback/osw_FaceNotFound.h"
+#include "feedback/osw_LipsNotClearlyVisible.h"
 #include "platform/Platform.h"
 #include "platform/recording/CallLog.h"
 #include "platform/recording/RecordingCameraList.h"
@@ -135,6 +139,19 @@ private:
     std::thread rescuer;
 };
 
+// A camera that stops sending pictures while `stopped` is set.
+class StoppingCamera : public QTracker
+{
+public:
+    std::atomic<bool> stopped{false};
+
+protected:
+    bool grabFrame(cv::Mat &image, quint32 &timeMs) override
+    {
+        return !stopped && QTracker::grabFrame(image, timeMs);
+    }
+};
+
 class Tracker : public ::testing::Test
 {
 protected:
@@ -240,10 +257,10 @@ TEST_F(Tracker, ABadPlaybackFileLeavesTheCameraInPlace)
     EXPECT_TRUE(tracker.hasCaptureSource());
 }
 
-TEST_F(Tracker, TheLoopPausesAppliesSettingsAtTheNextFrameAndQuitsWithinAPass)
+TEST_F(Tracker, TheLoopPausesAppliesSettingsTellsACameraThatStopsAndQuitsWithinAPass)
 {
     qputenv("TOVRA_CAMERA_FILE", makeClip(home.path()).toUtf8());
-    QTracker tracker;
+    StoppingCamera tracker;
     ScriptedCameraDialogs dialogs;
     ASSERT_NO_FATAL_FAILURE(readyOnTheClip(tracker, dialogs));
     // The worker's signals as this thread gets them, queued: a QSignalSpy would record them on
@@ -280,6 +297,22 @@ TEST_F(Tracker, TheLoopPausesAppliesSettingsAtTheNextFrameAndQuitsWithinAPass)
     EXPECT_EQ(trackingParameters.CAMERA_FRAMERATE, 20);
     // Sent again after the pause, during which the GUI may have blanked it.
     EXPECT_GT(faceImages.count(), imagesWhilePaused);
+
+    // The camera stops: its notice replaces what the last picture showed, a stale warning
+    // included, until pictures come back.
+    QString smileImage;
+    QObject::connect(&tracker, &QTracker::SmileSN_SetImagePath, &here,
+                     [&](const QString &path) { smileImage = path; });
+    emit app()->showLipsNotClearlyVisible();
+    tracker.stopped = true;
+    ASSERT_TRUE(waitFor([&] { return app()->cameraStoppedWindow()->isVisible(); }));
+    EXPECT_EQ(faceImages.last() + smileImage, "invisible.pnginvisible.png");
+    EXPECT_FALSE(app()->faceNotFoundWindow()->isVisible());
+    EXPECT_FALSE(app()->lipsNotClearlyVisibleWindow()->isVisible());
+    tracker.stopped = false;
+    EXPECT_TRUE(waitFor([&] { return !app()->cameraStoppedWindow()->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return app()->faceNotFoundWindow()->isVisible(); }));
+    EXPECT_EQ(faceImages.last(), "faceNotFound.png");
 
     QMetaObject::invokeMethod(&tracker, "onMainWindowClosing", Qt::QueuedConnection);
     ASSERT_TRUE(waitFor([&] { return completed == 1; }, 2000));

@@ -115,7 +115,7 @@ TEST(WarningDialogs, AreClickThroughToolWindowsPlacedOnThePrimaryScreen)
     platform::installRecording();
     platform::recordingPointerScreens().setScreens(QRect(1920, 0, 1920, 1080),
                                                    QRect(0, 0, 3840, 1080));
-    const osw_FaceNotFound face;
+    osw_FaceNotFound face;
     const osw_AutoCenter centre;
     for (const OnScreenWarning *w : {static_cast<const OnScreenWarning *>(&face),
                                      static_cast<const OnScreenWarning *>(&centre)}) {
@@ -131,6 +131,10 @@ TEST(WarningDialogs, AreClickThroughToolWindowsPlacedOnThePrimaryScreen)
     EXPECT_EQ(face.pos(), QPoint(1920 + 960 - f.width() / 2, 540 - f.height() / 2));
     const QSize c = centre.frameGeometry().size();
     EXPECT_EQ(centre.pos(), QPoint(1920 + 960 - c.width() / 2, 270 - c.height() / 2));
+    // Shown on a screen that changed since (or whose scale was not known yet): placed there.
+    platform::recordingPointerScreens().setScreens(QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768));
+    face.Show();
+    EXPECT_EQ(face.pos(), QPoint(683 - f.width() / 2, 384 - f.height() / 2));
 }
 
 TEST(WarningDialogs, TheApplicationShowsAndHidesThemFromTheWorkerThread)
