@@ -23,6 +23,12 @@ QString RecordingAutostart::entryPath()
     return path;
 }
 
+QString RecordingAutostart::folderDescription()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return path.isEmpty() ? QStringLiteral("~/.config/autostart") : path.section('/', 0, -2);
+}
+
 bool RecordingAutostart::isEnabled()
 {
     logCall("isEnabled");
