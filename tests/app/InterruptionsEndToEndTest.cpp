@@ -257,8 +257,7 @@ TEST(StoppedCalibrationEndToEnd, AStopEndsTheCalibrationAndOneAskedForWhileStopp
     ASSERT_FALSE(mainWindow.isNull());
     ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
     xdotool({"key", "shift+alt+F2"});
-    // Timed from the hotkey's toast, shown as the stop is made.
-    ASSERT_FALSE(desktop.waitForWindow(Toast).isNull());
+    ASSERT_FALSE(desktop.waitForWindow(Toast).isNull()); // shown as the stop is made
     QElapsedTimer sinceStop;
     sinceStop.start();
     EXPECT_TRUE(desktop.waitUntilGone(Overlay));
@@ -276,7 +275,6 @@ TEST(StoppedCalibrationEndToEnd, AStopEndsTheCalibrationAndOneAskedForWhileStopp
 
     xdotool({"key", "shift+alt+F2"});
     ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull()) << "no calibration at Play";
-    screenshot("stopped-calibration-3-play");
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }
 

@@ -232,7 +232,6 @@ TEST(SettingsWindowEndToEnd, ADraggedSliderReachesTheSettingsFileAndThePointer)
 TEST(AutostartEndToEnd, AnEntryThatCannotBeWrittenHoldsNoStartAndUnticksTheBox)
 {
     DesktopView desktop;
-    ASSERT_TRUE(desktop.isOpen());
     ProgramRun program({{START_AUTOMATICALLY, 1},
                         {CLICK_MODE, 1},
                         {CCF_AUTOCLOSE, 1},

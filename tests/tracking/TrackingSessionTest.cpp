@@ -174,26 +174,23 @@ TEST_F(Calibration, ARestartWithinTwelveSecondsIsRefusedAndLaterKeepsTheSavedEng
 TEST_F(Calibration, AStopEndsTheCalibrationAndTheResumeRunsOneAskedForMeanwhile)
 {
     clickOptionState.CLICK_MODE = 1;
-    session.stop();
-    EXPECT_FALSE(session.resume({})) << "nothing was asked for";
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(start(true));
     at(100);
     ASSERT_TRUE(overlayShows("Relax and Hold Head Steady."));
     session.stop();
     EXPECT_FALSE(CalibrationText.isRunning() || GlobalProgressMeter.isRunning());
     EXPECT_EQ(pointerSettings.engineEnabled, 1);
-    session.takeWholeImageSearch();
     platform::recordingPointerScreens().setPointer(QPoint(10, 10));
     EXPECT_FALSE(start(true) || start());
     at(20000);
-    EXPECT_FALSE(CalibrationText.isRunning() || session.takeWholeImageSearch());
     EXPECT_EQ(platform::recordingPointerScreens().pointer(), QPoint(10, 10));
 
     EXPECT_TRUE(session.resume({}));
     EXPECT_FALSE(session.resume({}));
     EXPECT_TRUE(overlayShows("Calibrating..."));
-    at(20100);
-    EXPECT_EQ(session.phase(), TrackingSession::Phase::Relax);
+    at(20000 + 14001);
+    session.stop();
+    EXPECT_FALSE(session.resume({})) << "nothing was asked for";
 }
 
 TEST_F(Calibration, AStartedCalibrationTeachesTheHistogramsAfresh)

@@ -981,10 +981,7 @@ void SettingsWindow::changeHotkey(Command command)
     const QString newText = wanted.toString(QKeySequence::PortableText);
     const auto shown = [](const QString &keys) { return keys.isEmpty() ? tr("no keys") : keys; };
     // Keys another program has grabbed never reach the field: none read is no choice of none.
-    bool read = !wanted.isEmpty();
-    for (int i = 0; i < wanted.count(); ++i)
-        read = read && (wanted[uint(i)] & ~Qt::KeyboardModifierMask) != Qt::Key_unknown;
-    if (!read) {
+    if (wanted.isEmpty()) {
         QMessageBox::information(
             this, tr("Change Hotkey"),
             tr("No keys were read for \"%1\": another program may hold the keys you typed. "

@@ -219,7 +219,6 @@ TEST_F(SettingsWindowHotkeys, UpdateRegistersAndStoresTheEditorsCombinationOrKee
     EXPECT_TRUE(grabbed("Ctrl+F9"));
     EXPECT_EQ(stored(HK_KEYSEQ_RECENTER), "Ctrl+F9");
     EXPECT_EQ(editor->keySequence(), QKeySequence("Ctrl+F9"));
-    // Keys another program grabbed never reach the field: an empty one keeps the old keys.
     answerer.enqueue(DialogAnswerer::pressButton("OK"));
     editor->clear();
     update->click();
