@@ -245,7 +245,6 @@ TEST(AutostartEndToEnd, AnEntryThatCannotBeWrittenHoldsNoStartAndUnticksTheBox)
     QFile(folder).open(QIODevice::WriteOnly);
     ASSERT_TRUE(program.launch());
     ASSERT_FALSE(desktop.waitForWindow("Warning: Command Failed").isNull());
-    screenshot("autostart-told");
     ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay").isNull()) << "the start waits";
     EXPECT_TRUE(pointerMovesWithin(desktop, program.clip, 40.0)) << program.clip.describe();
     EXPECT_TRUE(desktop.waitUntilGone("Warning: Command Failed"));

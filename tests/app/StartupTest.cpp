@@ -161,9 +161,8 @@ TEST_F(Startup, AMissingOrDamagedFaceDetectorFileIsToldAndEndsTheStart)
     const QString folder = home.path() + "/program";
     QDir().mkpath(folder);
     for (const QString &name : bin.entryList(QDir::Files))
-        QFile::link(bin.filePath(name), folder + "/" + name);
-    QFile::remove(folder + "/hfd.xml");
-    QFile::remove(folder + "/startup-probe");
+        if (name != "hfd.xml" && name != "startup-probe")
+            QFile::link(bin.filePath(name), folder + "/" + name);
     ASSERT_TRUE(QFile::copy(bin.filePath("startup-probe"), folder + "/startup-probe"));
     for (const QString what : {"is missing from %1.", "in %1 could not be read."}) {
         const ProbeRun run = probe({"--answer=OK"}, false, QString(), folder);

@@ -440,6 +440,7 @@ QString toldAfterTicking(int ticked)
 {
     app()->setSetting(START_AUTOMATICALLY, ticked);
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // a change the follow made, followed in turn
     QString told;
     for (QWidget *window : QApplication::topLevelWidgets())
         if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible()) {

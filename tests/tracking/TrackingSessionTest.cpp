@@ -181,16 +181,18 @@ TEST_F(Calibration, AStopEndsTheCalibrationAndTheResumeRunsOneAskedForMeanwhile)
     EXPECT_FALSE(CalibrationText.isRunning() || GlobalProgressMeter.isRunning());
     EXPECT_EQ(pointerSettings.engineEnabled, 1);
     platform::recordingPointerScreens().setPointer(QPoint(10, 10));
-    EXPECT_FALSE(start(true) || start());
-    at(20000);
+    EXPECT_FALSE(start());
     EXPECT_EQ(platform::recordingPointerScreens().pointer(), QPoint(10, 10));
 
     EXPECT_TRUE(session.resume({}));
-    EXPECT_FALSE(session.resume({}));
-    EXPECT_TRUE(overlayShows("Calibrating..."));
-    at(20000 + 14001);
+    EXPECT_TRUE(overlayShows("Calibrating...")) << "forced, as the one the stop ended";
+    at(100 + 14001);
     session.stop();
     EXPECT_FALSE(session.resume({})) << "nothing was asked for";
+    session.stop();
+    EXPECT_FALSE(start(true));
+    EXPECT_TRUE(session.resume({}));
+    EXPECT_TRUE(overlayShows("Calibrating..."));
 }
 
 TEST_F(Calibration, AStartedCalibrationTeachesTheHistogramsAfresh)

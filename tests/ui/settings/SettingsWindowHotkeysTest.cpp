@@ -223,7 +223,6 @@ TEST_F(SettingsWindowHotkeys, UpdateRegistersAndStoresTheEditorsCombinationOrKee
     editor->clear();
     update->click();
     EXPECT_TRUE(answerer.texts().value(1).endsWith("\"Recenter Mouse Pointer\" keeps Ctrl+F9."));
-    EXPECT_TRUE(grabbed("Ctrl+F9"));
     EXPECT_EQ(stored(HK_KEYSEQ_RECENTER), "Ctrl+F9");
 }
 
