@@ -26,7 +26,8 @@ QString RecordingAutostart::entryPath()
 QString RecordingAutostart::folderDescription()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return path.isEmpty() ? QStringLiteral("~/.config/autostart") : path.section('/', 0, -2);
+    // Where the recording looks, also while it has no entry path: a message names it.
+    return (path.isEmpty() ? defaultEntryPath() : path).section('/', 0, -2);
 }
 
 bool RecordingAutostart::isEnabled()

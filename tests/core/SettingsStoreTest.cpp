@@ -464,16 +464,16 @@ TEST(ApplicationObject, StartAutomaticallyCreatesTheEntryOnceAndRemovesIt)
     EXPECT_FALSE(autostart.enabled());
 
     // A failed change is told, and the box and the stored value show what is so.
-    EXPECT_EQ(toldAfterTicking(0), "");
+    EXPECT_EQ(toldAfterTicking(0).toStdString(), "");
     autostart.setEntryPath(QString());
-    EXPECT_EQ(toldAfterTicking(1), "Could not find the autostart folder (~/.config/autostart), "
-                                   "which holds the programs that start when you log in: Tovra "
-                                   "Mouse was not added to them.");
+    EXPECT_EQ(toldAfterTicking(1).toStdString(),
+              "Could not find the autostart folder (/recording/.config/autostart), which holds "
+              "the programs that start when you log in: Tovra Mouse was not added to them.");
     autostart.reset();
     autostart.setFailing(true);
-    EXPECT_EQ(toldAfterTicking(1), "Could not write /recording/.config/autostart/"
-                                   "TovraMouse.desktop: Tovra Mouse will not start when you log "
-                                   "in.");
+    EXPECT_EQ(toldAfterTicking(1).toStdString(),
+              "Could not write /recording/.config/autostart/TovraMouse.desktop: Tovra Mouse will "
+              "not start when you log in.");
     EXPECT_EQ(app()->getSetting(START_AUTOMATICALLY).toInt(), 0);
     autostart.setFailing(false);
     toldAfterTicking(1);

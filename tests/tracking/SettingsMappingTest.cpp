@@ -95,12 +95,11 @@ TEST(TrackingParameters, NumbersFromAHandEditedFileAreHeldToTheirRanges)
         {HHS_THRESHOLD, &TrackingParameters::HHS_THRESHOLD, 1, 25},
         {GREEN_TIMER, &TrackingParameters::GREEN_TIMER, 100, 4000},
         {YELLOW_TIMER, &TrackingParameters::YELLOW_TIMER, 0, 4000}};
-    for (const auto &[key, field, low, high] : ends) {
+    for (const auto &[key, field, low, high] : ends)
         for (const int end : {low, high}) {
             b.apply(key, end + (end == low ? -1 : 1));
             EXPECT_EQ(b.p.*field, end) << key;
         }
-    }
 }
 
 TEST(TrackingParameters, SwitchesNumbersAndHotkeysAreCopied)

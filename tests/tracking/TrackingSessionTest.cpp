@@ -193,6 +193,9 @@ TEST_F(Calibration, AStopEndsTheCalibrationAndTheResumeRunsOneAskedForMeanwhile)
     EXPECT_FALSE(start(true));
     EXPECT_TRUE(session.resume({}));
     EXPECT_TRUE(overlayShows("Calibrating..."));
+    at(14101 + 500);
+    session.stop();
+    EXPECT_TRUE(session.resume({})) << "the one the stop ended, with nothing asked for";
 }
 
 TEST_F(Calibration, AStartedCalibrationTeachesTheHistogramsAfresh)
