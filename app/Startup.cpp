@@ -237,6 +237,20 @@ void restoreCursorsAfterUncleanEnd()
         platform::systemCursors().restore(shape);
 }
 
+// How long the start's autostart message stays.
+constexpr int AutostartNoticeMs = 15000;
+
+// The login's entry agrees with the setting from the start. A failure is told in a message
+// that closes itself, and the start goes on: the camera is not running yet, so a user without
+// hands could not answer a question.
+void matchAutostartAtStart(FacialDetectionApp &app)
+{
+    const QString failure = app.matchAutostartToSetting();
+    if (!failure.isEmpty())
+        showClosingMessage(QMessageBox::Warning, QObject::tr("Warning: Command Failed"), failure,
+                           AutostartNoticeMs);
+}
+
 } // namespace
 
 int tovraMain(int argc, char **argv, const StartupHooks &hooks)
@@ -413,6 +427,8 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
         QObject::disconnect(terminationQuits);
         QObject::connect(&termination, &TerminationWatcher::terminationRequested, mainWindow.get(),
                          &MainWindow::quitWithoutAsking);
+        // After the ready question, which would cover it.
+        matchAutostartAtStart(*app);
         tracker->Start();
         tellOfAWaylandSession();
         result = QCoreApplication::exec();

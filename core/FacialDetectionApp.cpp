@@ -224,8 +224,9 @@ bool FacialDetectionApp::storeLocked(const QString &key, const QVariant &value,
     it->changed = true;
     anyChangedMark = true;
     toWrite.insert(key, stored);
-    // Only queued from here: the entry follows once the store's call is over.
-    if (key == QLatin1String(SettingKeys::START_AUTOMATICALLY))
+    // Only queued from here: the entry follows once the store's call is over. A value put
+    // back to what is so after a failed change has nothing to follow.
+    if (key == QLatin1String(SettingKeys::START_AUTOMATICALLY) && !settlingAutostart)
         followStartAutomatically();
     return true;
 }
@@ -546,9 +547,10 @@ void FacialDetectionApp::ResetClickOptions_Softly()
 
 void FacialDetectionApp::onStartAutomaticallyChanged(bool checked)
 {
+    // Told without a question: the box already shows what is so, and nothing waits for a hand.
     const QString failure = applyAutostart(checked);
     if (!failure.isEmpty())
-        showMessageBoxOnGuiThread(QMessageBox::Warning, tr("Warning: Command Failed"), failure);
+        showClosingMessage(QMessageBox::Warning, tr("Warning: Command Failed"), failure);
 }
 
 void FacialDetectionApp::followStartAutomatically()
@@ -563,28 +565,38 @@ void FacialDetectionApp::followStartAutomatically()
         Qt::QueuedConnection);
 }
 
-bool FacialDetectionApp::matchAutostartToSetting()
+QString FacialDetectionApp::matchAutostartToSetting()
 {
-    return applyAutostart(getSetting(SettingKeys::START_AUTOMATICALLY).toBool()).isEmpty();
+    return applyAutostart(getSetting(SettingKeys::START_AUTOMATICALLY).toBool());
 }
 
 QString FacialDetectionApp::applyAutostart(bool wanted)
 {
     platform::Autostart &autostart = platform::autostart();
     const QString entry = autostart.entryPath();
-    if (entry.isEmpty())
-        return wanted ? tr("Could not find the autostart folder (~/.config/autostart), which "
-                           "holds the programs that start when you log in: Tovra Mouse was "
-                           "not added to them.")
-                      : tr("Could not find the autostart folder (~/.config/autostart), which "
-                           "holds the programs that start when you log in: Tovra Mouse was "
-                           "not removed from them.");
-    const bool enabled = autostart.isEnabled();
-    if (wanted && !enabled && !autostart.enable(QCoreApplication::applicationFilePath()))
-        return tr("Could not write %1: Tovra Mouse will not start when you log in.").arg(entry);
-    if (!wanted && enabled && !autostart.disable())
-        return tr("Could not remove %1: Tovra Mouse will still start when you log in.").arg(entry);
-    return QString();
+    QString failure;
+    if (entry.isEmpty()) {
+        failure = wanted ? tr("Could not find the autostart folder (%1), which holds the programs "
+                              "that start when you log in: Tovra Mouse was not added to them.")
+                         : tr("Could not find the autostart folder (%1), which holds the programs "
+                              "that start when you log in: Tovra Mouse was not removed from "
+                              "them.");
+        failure = failure.arg(autostart.folderDescription());
+    } else if (wanted != autostart.isEnabled()) {
+        if (wanted && !autostart.enable(QCoreApplication::applicationFilePath()))
+            failure =
+                tr("Could not write %1: Tovra Mouse will not start when you log in.").arg(entry);
+        else if (!wanted && !autostart.disable())
+            failure =
+                tr("Could not remove %1: Tovra Mouse will still start when you log in.").arg(entry);
+    }
+    if (!failure.isEmpty()) {
+        // The box and the file show what is so: ticked while an entry stays, unticked without.
+        settlingAutostart = true;
+        setSetting(QString::fromLatin1(SettingKeys::START_AUTOMATICALLY), autostart.isEnabled());
+        settlingAutostart = false;
+    }
+    return failure;
 }
 
 void FacialDetectionApp::onSingleClickDesktopChanged(bool checked)

@@ -94,9 +94,10 @@ public:
     void setClickingActive(bool active);
     // What every end of a run leaves for the next start: no drag armed, clicking active.
     void storeClickOptionsOfAnEnd();
-    // The login's autostart entry made to agree with START_AUTOMATICALLY, without a word
-    // (for the end of a run); false when it cannot. GUI thread.
-    bool matchAutostartToSetting();
+    // The login's autostart entry made to agree with START_AUTOMATICALLY, without a word;
+    // when it cannot, what failed in the user's words, and the setting is put back to what is
+    // so. GUI thread.
+    QString matchAutostartToSetting();
     std::atomic<int> clickCounter{0};
     std::atomic<int> clickCounterResetTime{0};
     double tickFrequency = 1.0;
@@ -165,7 +166,8 @@ private:
     // START_AUTOMATICALLY changed in the store: the entry follows on the GUI thread as soon
     // as the store's call is over, whatever the tracker is doing.
     void followStartAutomatically();
-    // Creates or removes the entry; what went wrong, in the user's words, or empty.
+    // Creates or removes the entry; what went wrong, in the user's words, or empty. After a
+    // failure START_AUTOMATICALLY says whether an entry is there.
     QString applyAutostart(bool wanted);
     bool isOn(const char *key);
 
@@ -191,4 +193,6 @@ private:
     QVariantMap unsavedValues;
     bool saveFailureTold = false;
     QString lastSaveFailure;
+    // Set while a failed autostart change puts the setting back (GUI thread).
+    std::atomic<bool> settlingAutostart{false};
 };

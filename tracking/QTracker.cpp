@@ -35,9 +35,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -271,15 +273,31 @@ bool QTracker::createFaceTracker()
 {
     Lock();
     auto tracker = std::make_unique<FaceTracker>();
-    const bool ready = tracker->isReady();
-    if (ready) {
+    lastError = tracker->isReady() ? loadFaceDetectorFile() : tracker->errorString();
+    const bool ready = lastError.isEmpty();
+    if (ready)
         faceTracker = std::move(tracker);
-        lastError.clear();
-    } else {
-        lastError = tracker->errorString();
-    }
     Unlock();
     return ready;
+}
+
+QString QTracker::loadFaceDetectorFile()
+{
+    // Without it a face the first detector misses is never found: told as a missing model is.
+    const QString name = QStringLiteral("hfd.xml");
+    try {
+        if (cascade.load(QFile::encodeName(name).toStdString()) && !cascade.empty())
+            return QString();
+    } catch (const cv::Exception &) {
+        // A file that is no cascade: told below.
+    }
+    const QString where = QDir::toNativeSeparators(QDir::currentPath());
+    const QString what = QFileInfo::exists(name)
+                             ? tr("The face detector's file \"%1\" in %2 could not be read.")
+                             : tr("The face detector's file \"%1\" is missing from %2.");
+    return what.arg(name, where) + QLatin1Char(' ') +
+           tr("Tovra Mouse cannot find your face without it. Building Tovra Mouse again "
+              "(scripts/build.sh) puts it back; delete a damaged one first.");
 }
 
 bool QTracker::OpenPlaybackFile()
@@ -416,9 +434,7 @@ void QTracker::applyChangedSettings(bool startupPass)
             emit app->hideLipsNotClearlyVisible();
             break;
         case SettingEffect::StartAutomatically:
-            // Later changes the store applies itself at once, also while no frame runs.
-            if (startupPass)
-                app->onStartAutomaticallyChanged(trackingParameters.START_AUTOMATICALLY);
+            // The store applies every change itself, and the start matches the entry once.
             break;
         case SettingEffect::ProcessPriority:
             if (startupPass)
@@ -441,12 +457,20 @@ void QTracker::checkWindowUnderCursor()
         platform::process().windowUnderPointer(), trackingParameters.DISABLE_STICKINESS_OSK);
 }
 
-void QTracker::startTrackingSession(bool force)
+TrackingSession::Hooks QTracker::sessionHooks()
 {
     TrackingSession::Hooks hooks;
     hooks.frameTimeMs = frameRecords.motion.timeMs;
     hooks.metricsState = &metricsState;
-    session.startTrackingSession(force, hooks);
+    return hooks;
+}
+
+void QTracker::startTrackingSession(bool force)
+{
+    // Asked for between the stop and the next pass, it waits for Play all the same.
+    if (paused)
+        session.stop();
+    session.startTrackingSession(force, sessionHooks());
 }
 
 void QTracker::recenterPointer()
@@ -556,6 +580,11 @@ void QTracker::runPass()
     const bool clicking = !app || app->clickingActive;
     if ((pausedNow && !wasPaused) || (!pausedNow && wasClicking && !clicking))
         releaseEverything();
+    // Stopped, the calibration shows nothing; at Play the one owed runs from its start.
+    if (pausedNow)
+        session.stop();
+    else
+        session.resume(sessionHooks());
     wasPaused = pausedNow;
     wasClicking = clicking;
     dwellStepRan = false;

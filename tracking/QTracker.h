@@ -41,8 +41,8 @@ public:
     // Opens the camera the user chose; false when none can be opened (the program stops).
     virtual bool openCamera();
     virtual void closeCamera();
-    // Loads the face detector and the landmark model; false with a message for the user
-    // (errorString) when the model cannot be read.
+    // Loads the face detector (with its file hfd.xml) and the landmark model; false with a
+    // message for the user (errorString) when either cannot be read.
     bool createFaceTracker();
     QString errorString() const { return lastError; }
     bool hasCaptureSource() const { return capture != nullptr; }
@@ -126,6 +126,9 @@ private:
     // The click engine in its fixed order; false when a real mouse moved the pointer.
     void sendStatusImages();
     void drawIntensityBar(cv::Mat &image);
+    TrackingSession::Hooks sessionHooks();
+    // Loads hfd.xml from the program's folder; empty, or what is wrong in the user's words.
+    QString loadFaceDetectorFile();
     void beginLoop();
     // Tells the user while the camera sends no pictures, after a pass that got one or not;
     // a picture or a pause ends the notice.

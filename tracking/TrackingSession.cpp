@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QPoint>
 
+#include <utility>
+
 namespace {
 
 constexpr int kRelaxMs = 8000;
@@ -33,6 +35,12 @@ bool smileClicking()
 
 bool TrackingSession::startTrackingSession(bool force, const Hooks &hooks)
 {
+    // Whoever took over with a real mouse keeps the pointer: nothing moves or shows until Play.
+    if (stopped) {
+        owed = true;
+        owedForce = owedForce || force;
+        return false;
+    }
     if (FacialDetectionApp *app = FacialDetectionApp::instance()) {
         app->clickCounter = 0;
         app->clickCounterResetTime = int(hooks.frameTimeMs);
@@ -57,6 +65,7 @@ bool TrackingSession::startCalibration(bool force)
     primaryScreenCentre(x, y);
     startMs = now;
     smileModeAtStart = smileClicking();
+    forcedAtStart = force;
     // The label is drawn in the desktop's pixels, the screen's centre is in the program's.
     const QPoint heading = platform::pointerScreens().toPhysical(QPoint(x, y - 280));
     CalibrationText.StartBelow(text, heading.x(), heading.y(), 2, 2);
@@ -78,6 +87,35 @@ bool TrackingSession::startCalibration(bool force)
     // pointer is put until it has left that place.
     resetDwellRecords();
     return true;
+}
+
+void TrackingSession::stop()
+{
+    if (stopped)
+        return;
+    stopped = true;
+    if (!active)
+        return;
+    owed = true;
+    owedForce = owedForce || forcedAtStart;
+    GlobalProgressMeter.Stop();
+    CalibrationText.Stop();
+    if (savedEngineState)
+        pointerSettings.engineEnabled = savedEngineEnabled;
+    savedEngineState = false;
+    active = false;
+    current = Phase::Idle;
+}
+
+bool TrackingSession::resume(const Hooks &hooks)
+{
+    if (!stopped)
+        return false;
+    stopped = false;
+    if (!owed)
+        return false;
+    owed = false;
+    return startTrackingSession(std::exchange(owedForce, false), hooks);
 }
 
 TrackingSession::Phase TrackingSession::phase() const

@@ -30,8 +30,16 @@ public:
     };
 
     // Starts a session; `force` asks for the full calibration whatever the click mode.
-    // Returns whether a calibration started (one begun less than 12 s ago is kept).
+    // Returns whether a calibration started (one begun less than 12 s ago is kept). While
+    // stopped nothing starts: the session is owed to the resume.
     bool startTrackingSession(bool force, const Hooks &hooks);
+    // Processing stopped: a calibration under way ends at once, its prompt, text and ring
+    // hidden, and is owed to the resume.
+    void stop();
+    // Processing goes on: a session owed since the stop starts from its first step, one
+    // however many were asked for. Returns whether a calibration started.
+    bool resume(const Hooks &hooks);
+    bool isStopped() const { return stopped; }
     // Advances the prompts; called once per processed frame.
     void calibrationTick(double headSpeed);
 
@@ -55,6 +63,11 @@ private:
     qint64 startMs = 0;
     Phase current = Phase::Idle;
     bool smileModeAtStart = false;
+    bool forcedAtStart = false;
+    bool stopped = false;
+    // A session asked for, or a calibration ended, while stopped; and whether one was forced.
+    bool owed = false;
+    bool owedForce = false;
     // The engine-enabled value in force before the calibration suspended the engine.
     bool savedEngineState = false;
     qint32 savedEngineEnabled = 1;

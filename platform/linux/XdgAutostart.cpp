@@ -21,6 +21,17 @@ QString XdgAutostart::entryPath()
     return config + QStringLiteral("/autostart/TovraMouse.desktop");
 }
 
+QString XdgAutostart::folderDescription()
+{
+    const QString entry = entryPath();
+    if (!entry.isEmpty())
+        return QFileInfo(entry).path();
+    // The user's own choice is named, though unusable: that is where they would look.
+    return qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
+               ? QStringLiteral("~/.config/autostart")
+               : QStringLiteral("$XDG_CONFIG_HOME/autostart");
+}
+
 bool XdgAutostart::isEnabled()
 {
     const QString path = entryPath();

@@ -10,6 +10,7 @@ class XdgAutostart : public Autostart
 {
 public:
     QString entryPath() override;
+    QString folderDescription() override;
     bool isEnabled() override;
     bool enable(const QString &programPath) override;
     bool disable() override;

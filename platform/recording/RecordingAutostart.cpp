@@ -23,6 +23,13 @@ QString RecordingAutostart::entryPath()
     return path;
 }
 
+QString RecordingAutostart::folderDescription()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    // Where the recording looks, also while it has no entry path: a message names it.
+    return (path.isEmpty() ? defaultEntryPath() : path).section('/', 0, -2);
+}
+
 bool RecordingAutostart::isEnabled()
 {
     logCall("isEnabled");

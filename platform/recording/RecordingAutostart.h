@@ -11,6 +11,7 @@ class RecordingAutostart : public Autostart
 {
 public:
     QString entryPath() override;
+    QString folderDescription() override;
     bool isEnabled() override;
     bool enable(const QString &programPath) override;
     bool disable() override;

@@ -241,6 +241,43 @@ TEST_P(RecalibrationEndToEnd, NothingClicksWhereTheCalibrationLeftThePointer)
 
 INSTANTIATE_TEST_SUITE_P(DragOption, RecalibrationEndToEnd, ::testing::Bool());
 
+// Stopped by the hotkey during the first calibration, its prompt and ring go at once; the
+// calibrate hotkey while stopped moves nothing and shows nothing; at Play the calibration runs.
+TEST(StoppedCalibrationEndToEnd, AStopEndsTheCalibrationAndOneAskedForWhileStoppedWaitsForPlay)
+{
+    DesktopView desktop;
+    ASSERT_TRUE(desktop.isOpen());
+    ProgramRun program({{CLICK_MODE, 1},
+                        {HK_ACTIVATE_PLAYPAUSE, 1},
+                        {HK_ACTIVATE_CALIBRATE, 1},
+                        {ACTIVATE_MMM_DETECTION, 0},
+                        {SHOW_CLICK_OPTIONS, 0}});
+    ASSERT_TRUE(writeStillClip(program));
+    const QRect mainWindow = program.start(desktop);
+    ASSERT_FALSE(mainWindow.isNull());
+    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
+    xdotool({"key", "shift+alt+F2"});
+    ASSERT_FALSE(desktop.waitForWindow(Toast).isNull()); // shown as the stop is made
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    EXPECT_TRUE(desktop.waitUntilGone(Overlay));
+    EXPECT_LT(sinceStop.elapsed(), patientMs(1000)) << "the prompt outlived the stop";
+    screenshot("stopped-calibration-1-stopped");
+
+    // Whoever took over with a real mouse keeps the pointer where they put it.
+    xdotool({"mousemove", "300", "200"});
+    ASSERT_TRUE(desktop.waitUntilGone(Toast));
+    xdotool({"key", "shift+alt+F10"});
+    QTest::qWait(3000);
+    screenshot("stopped-calibration-2-asked");
+    EXPECT_EQ(desktop.pointer(), QPoint(300, 200)) << desktop.describe().toStdString();
+    EXPECT_TRUE(desktop.windows(Overlay).isEmpty()) << desktop.describe().toStdString();
+
+    xdotool({"key", "shift+alt+F2"});
+    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull()) << "no calibration at Play";
+    EXPECT_TRUE(program.quit(desktop, mainWindow));
+}
+
 // A user who left the program paused with a drag locked, as the settings file keeps it.
 const QList<QPair<QString, QVariant>> pausedWithADragLocked = {{CLICK_OPTION_DRAG_MODE, 1},
                                                                {CLICK_OPTION_DRAG_MODE_LOCKED, 1},

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -224,6 +225,31 @@ TEST(SettingsWindowEndToEnd, ADraggedSliderReachesTheSettingsFileAndThePointer)
     EXPECT_EQ(program.setting(MOUSE_SENSIVITY_Y).toInt(), sensitivityY);
     EXPECT_EQ(program.setting(START_AUTOMATICALLY).toInt(), 1);
     EXPECT_TRUE(QFile::exists(program.autostartEntry()));
+}
+
+// Starting at login ticked, the autostart folder a plain file: with nobody at the keys, the
+// start says so in a message that closes itself and goes on, and the box shows the truth.
+TEST(AutostartEndToEnd, AnEntryThatCannotBeWrittenHoldsNoStartAndUnticksTheBox)
+{
+    DesktopView desktop;
+    ProgramRun program({{START_AUTOMATICALLY, 1},
+                        {CLICK_MODE, 1},
+                        {CCF_AUTOCLOSE, 1},
+                        {RTSF_AUTOCLOSE, 1},
+                        {SHOW_CLICK_OPTIONS, 0}});
+    ASSERT_TRUE(writeFaceClip(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"),
+                              program.clipPath(),
+                              [](double t) { return cv::Point2d(50.0 * std::sin(t * 2.0), 0.0); }));
+    const QString folder = QFileInfo(program.autostartEntry()).path();
+    QDir().mkpath(QFileInfo(folder).path());
+    QFile(folder).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(program.launch());
+    ASSERT_FALSE(desktop.waitForWindow("Warning: Command Failed").isNull());
+    ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay").isNull()) << "the start waits";
+    EXPECT_TRUE(pointerMovesWithin(desktop, program.clip, 40.0)) << program.clip.describe();
+    EXPECT_TRUE(desktop.waitUntilGone("Warning: Command Failed"));
+    EXPECT_EQ(program.setting(START_AUTOMATICALLY).toInt(), 0);
+    EXPECT_TRUE(program.quit(desktop, QRect()));
 }
 
 } // namespace

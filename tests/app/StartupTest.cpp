@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QThread>
@@ -54,7 +55,8 @@ struct ProbeRun
 class Startup : public ::testing::Test
 {
 protected:
-    ProbeRun probe(QStringList args, bool native = false, const QString &cameraFile = QString())
+    ProbeRun probe(QStringList args, bool native = false, const QString &cameraFile = QString(),
+                   const QString &programFolder = qEnvironmentVariable("TOVRA_BIN_DIR"))
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -69,7 +71,7 @@ protected:
         }
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(qEnvironmentVariable("TOVRA_BIN_DIR") + "/startup-probe", args);
+        process.start(programFolder + "/startup-probe", args);
         EXPECT_TRUE(process.waitForFinished(280000));
         ProbeRun run;
         run.exitCode = process.exitCode();
@@ -151,6 +153,29 @@ TEST_F(Startup, ADamagedFileIsKeptAsideAndTheDefaultsRunAfterAReset)
     EXPECT_EQ(TestHome::readFile(kept + ".2"), damaged);
     EXPECT_EQ(setting("MOUSE_SENSIVITY_X"), "5");
     EXPECT_EQ(setting("FIRST_RUN_ON_V3X"), "0");
+}
+
+TEST_F(Startup, AMissingOrDamagedFaceDetectorFileIsToldAndEndsTheStart)
+{
+    const QDir bin(qEnvironmentVariable("TOVRA_BIN_DIR"));
+    const QString folder = home.path() + "/program";
+    QDir().mkpath(folder);
+    for (const QString &name : bin.entryList(QDir::Files))
+        if (name != "hfd.xml" && name != "startup-probe")
+            QFile::link(bin.filePath(name), folder + "/" + name);
+    ASSERT_TRUE(QFile::copy(bin.filePath("startup-probe"), folder + "/startup-probe"));
+    for (const QString what : {"is missing from %1.", "in %1 could not be read."}) {
+        const ProbeRun run = probe({"--answer=OK"}, false, QString(), folder);
+        EXPECT_EQ(run.value("EXIT "), "-98");
+        EXPECT_EQ(run.starting("DIALOG ").value(0), "DIALOG Face Model Error");
+        const QString where = what.arg(QFileInfo(folder).canonicalFilePath());
+        EXPECT_EQ(run.value("DIALOG_TEXT ").toStdString(),
+                  ("The face detector's file \"hfd.xml\" " + where +
+                   " Tovra Mouse cannot find your face without it. Building Tovra Mouse again "
+                   "(scripts/build.sh) puts it back; delete a damaged one first.")
+                      .toStdString());
+        TestHome::writeFile(folder + "/hfd.xml", "<?xml version=\"1.0\"?>\n<opencv_storage>");
+    }
 }
 
 TEST_F(Startup, AFileFromBeforeVersion3IsMigratedAndTheProgramStops)

@@ -107,6 +107,11 @@ TEST_F(SettingsFile, EveryRejectedFileIsKeptNotDeleted)
     EXPECT_EQ(TestHome::readFile(rejected + ".2"), "CLICK_MODE=3,4\n");
     EXPECT_EQ(TestHome::readFile(rejected + ".3"), "CLICK_MODE=5,6\n");
     EXPECT_EQ(freeRejectedPath(rejected), rejected + ".4");
+    const QString path = write("CLICK_MODE=7,8\n");
+    QString keptAs;
+    EXPECT_FALSE(rejectSettingsFile(path, home.path() + "/gone/TovraMouse.ini.rejected", &keptAs));
+    EXPECT_TRUE(keptAs.isEmpty()) << qPrintable(keptAs);
+    EXPECT_EQ(TestHome::readFile(path), "CLICK_MODE=7,8\n");
 }
 
 // The migration asks twice, offers a save dialog and removes the live file.

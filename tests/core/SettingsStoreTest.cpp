@@ -435,6 +435,21 @@ TEST(ApplicationObject, PointerOverEitherClickWindowCountsAsOwnWindow)
     app()->setPointerOverClickOptions(false);
 }
 
+// The box ticked or unticked, and what a failure of the entry's change told (closed again).
+QString toldAfterTicking(int ticked)
+{
+    app()->setSetting(START_AUTOMATICALLY, ticked);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // a change the follow made, followed in turn
+    QString told;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible()) {
+            told += box->text();
+            box->close();
+        }
+    return told;
+}
+
 TEST(ApplicationObject, StartAutomaticallyCreatesTheEntryOnceAndRemovesIt)
 {
     platform::RecordingAutostart &autostart = platform::recordingAutostart();
@@ -447,6 +462,26 @@ TEST(ApplicationObject, StartAutomaticallyCreatesTheEntryOnceAndRemovesIt)
     EXPECT_EQ(platform::recordingLog().count("autostart", "enable"), enables);
     app()->onStartAutomaticallyChanged(false);
     EXPECT_FALSE(autostart.enabled());
+
+    // A failed change is told, and the box and the stored value show what is so.
+    EXPECT_EQ(toldAfterTicking(0).toStdString(), "");
+    autostart.setEntryPath(QString());
+    EXPECT_EQ(toldAfterTicking(1).toStdString(),
+              "Could not find the autostart folder (/recording/.config/autostart), which holds "
+              "the programs that start when you log in: Tovra Mouse was not added to them.");
+    autostart.reset();
+    autostart.setFailing(true);
+    EXPECT_EQ(toldAfterTicking(1).toStdString(),
+              "Could not write /recording/.config/autostart/TovraMouse.desktop: Tovra Mouse will "
+              "not start when you log in.");
+    EXPECT_EQ(app()->getSetting(START_AUTOMATICALLY).toInt(), 0);
+    autostart.setFailing(false);
+    toldAfterTicking(1);
+    autostart.setFailing(true);
+    EXPECT_TRUE(toldAfterTicking(0).startsWith("Could not remove /recording/"));
+    EXPECT_EQ(app()->getSetting(START_AUTOMATICALLY).toInt(), 1);
+    autostart.reset();
+    toldAfterTicking(0);
 }
 
 TEST(ApplicationObject, ClickOptionsWarningsReportWhetherTheyAreShown)

@@ -519,6 +519,20 @@ TEST_F(FacialGesture, AnOpeningHoldsThroughASagWhileTheHeadMovesFastButNotWithTh
         EXPECT_FALSE(keyHeld());
         mouthFor(0.0, 1000);
     }
+    // Fast is faster than both escape speeds; slowing in a sag keeps its quarter second.
+    trackingParameters.FEMAP_INDEX_MOUTHOPEN = 7;
+    trackingParameters.ESCAPE_VELOCITY = 4;
+    for (const int escapeSpeed : {4, 10}) {
+        trackingParameters.ESCAPE_SPEED = escapeSpeed;
+        states.clear();
+        mouthFor(20.0, 600);
+        mouthFor(20.0, 200, 8.0);
+        mouthFor(2.0, 40, 8.0);
+        mouthFor(2.0, 60);
+        mouthFor(20.0, 200);
+        EXPECT_EQ(names(states).join(' ').toStdString(), escapeSpeed < 8 ? "Mo+" : "Mo+ Mo-");
+        mouthFor(0.0, 1000);
+    }
 }
 
 // A still face whose fit shakes below the threshold presses nothing for a minute; each of

@@ -90,6 +90,7 @@ TEST(XdgAutostart, TheEntryLivesInTheConfigFolderUnderAutostart)
 {
     TestHome home;
     EXPECT_EQ(XdgAutostart().entryPath(), home.path() + "/.config/autostart/TovraMouse.desktop");
+    EXPECT_EQ(XdgAutostart().folderDescription(), home.path() + "/.config/autostart");
 }
 
 TEST(XdgAutostart, WithoutXdgConfigHomeTheEntryLivesInDotConfig)
@@ -196,4 +197,7 @@ TEST(XdgAutostart, WithoutAnyHomeThereIsNoPlace)
     EXPECT_TRUE(autostart.entryPath().isEmpty());
     EXPECT_FALSE(autostart.isEnabled());
     EXPECT_FALSE(autostart.enable("/opt/TovraMouse"));
+    EXPECT_EQ(autostart.folderDescription(), "~/.config/autostart");
+    qputenv("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(autostart.folderDescription(), "$XDG_CONFIG_HOME/autostart");
 }

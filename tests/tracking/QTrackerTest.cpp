@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/recording/CallLog.h"
 #include "platform/recording/RecordingCameraList.h"
+#include "platform/recording/RecordingPointerScreens.h"
 #include "platform/recording/RecordingProcess.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestHome.h"
@@ -274,8 +275,15 @@ TEST_F(Tracker, TheLoopPausesAppliesSettingsTellsACameraThatStopsAndQuitsWithinA
     QObject::connect(&tracker, &QTracker::TrackerProcessCompleted, &here, [&] { ++completed; });
     QObject::connect(&tracker, &QTracker::FaceSN_SetImagePath, &here,
                      [&](const QString &path) { faceImages << path; });
+    // Stopped before the loop starts (during the ready question): Play starts the calibration.
+    platform::recordingPointerScreens().setPointer(QPoint(10, 10));
+    tracker.setPaused(true);
     tracker.Start();
+    QTest::qWait(300);
+    EXPECT_EQ(platform::recordingPointerScreens().pointer(), QPoint(10, 10));
+    tracker.setPaused(false);
     ASSERT_TRUE(waitFor([&] { return previews.count() >= 3; }));
+    EXPECT_EQ(platform::recordingPointerScreens().pointer(), QPoint(960, 540));
     const cv::Mat first = previews.first();
     EXPECT_EQ(first.cols, 541);
     EXPECT_EQ(first.rows, 406);

@@ -90,6 +90,16 @@ TEST(TrackingParameters, NumbersFromAHandEditedFileAreHeldToTheirRanges)
     EXPECT_EQ(b.p.HHS_THRESHOLD, 1);
     // The smile's stages end at 2000 + 100 and then 4000 ms later.
     EXPECT_EQ(b.p.SMILE_SCROLL_END, 6100);
+    const std::tuple<const char *, qint32 TrackingParameters::*, int, int> ends[] = {
+        {SMILE_MINDUR, &TrackingParameters::SMILE_MINDUR, 100, 2000},
+        {HHS_THRESHOLD, &TrackingParameters::HHS_THRESHOLD, 1, 25},
+        {GREEN_TIMER, &TrackingParameters::GREEN_TIMER, 100, 4000},
+        {YELLOW_TIMER, &TrackingParameters::YELLOW_TIMER, 0, 4000}};
+    for (const auto &[key, field, low, high] : ends)
+        for (const int end : {low, high}) {
+            b.apply(key, end + (end == low ? -1 : 1));
+            EXPECT_EQ(b.p.*field, end) << key;
+        }
 }
 
 TEST(TrackingParameters, SwitchesNumbersAndHotkeysAreCopied)

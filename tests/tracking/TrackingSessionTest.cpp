@@ -169,6 +169,35 @@ TEST_F(Calibration, ARestartWithinTwelveSecondsIsRefusedAndLaterKeepsTheSavedEng
     EXPECT_EQ(pointerSettings.engineEnabled, 1);
 }
 
+// A stop ends the calibration at once; what is asked for while stopped moves and shows
+// nothing, and the resume runs one calibration from its first step.
+TEST_F(Calibration, AStopEndsTheCalibrationAndTheResumeRunsOneAskedForMeanwhile)
+{
+    clickOptionState.CLICK_MODE = 1;
+    ASSERT_TRUE(start(true));
+    at(100);
+    ASSERT_TRUE(overlayShows("Relax and Hold Head Steady."));
+    session.stop();
+    EXPECT_FALSE(CalibrationText.isRunning() || GlobalProgressMeter.isRunning());
+    EXPECT_EQ(pointerSettings.engineEnabled, 1);
+    platform::recordingPointerScreens().setPointer(QPoint(10, 10));
+    EXPECT_FALSE(start());
+    EXPECT_EQ(platform::recordingPointerScreens().pointer(), QPoint(10, 10));
+
+    EXPECT_TRUE(session.resume({}));
+    EXPECT_TRUE(overlayShows("Calibrating...")) << "forced, as the one the stop ended";
+    at(100 + 14001);
+    session.stop();
+    EXPECT_FALSE(session.resume({})) << "nothing was asked for";
+    session.stop();
+    EXPECT_FALSE(start(true));
+    EXPECT_TRUE(session.resume({}));
+    EXPECT_TRUE(overlayShows("Calibrating..."));
+    at(14101 + 500);
+    session.stop();
+    EXPECT_TRUE(session.resume({})) << "the one the stop ended, with nothing asked for";
+}
+
 TEST_F(Calibration, AStartedCalibrationTeachesTheHistogramsAfresh)
 {
     for (int i = 0; i < 150; ++i)

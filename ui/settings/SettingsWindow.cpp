@@ -979,17 +979,26 @@ void SettingsWindow::changeHotkey(Command command)
     const QKeySequence wanted = editor->keySequence();
     const QString oldText = hotkeys->combination(command);
     const QString newText = wanted.toString(QKeySequence::PortableText);
-    if (hotkeys->change(command, wanted)) {
+    const auto shown = [](const QString &keys) { return keys.isEmpty() ? tr("no keys") : keys; };
+    // Keys another program has grabbed never reach the field: none read is no choice of none.
+    if (wanted.isEmpty()) {
+        QMessageBox::information(
+            this, tr("Change Hotkey"),
+            tr("No keys were read for \"%1\": another program may hold the keys you typed. "
+               "\"%1\" keeps %2.")
+                .arg(GlobalHotkeys::titleOf(command), shown(oldText)),
+            QMessageBox::Ok);
+    } else if (hotkeys->change(command, wanted)) {
         storeSetting(GlobalHotkeys::keysOf(command).sequence, newText);
         return;
+    } else {
+        QMessageBox::information(
+            this, tr("Change Hotkey"),
+            tr("The keys of \"%1\" could not be changed from %2 to %3: another program may "
+               "already use them, or the keyboard cannot type them. \"%1\" keeps %2.")
+                .arg(GlobalHotkeys::titleOf(command), shown(oldText), shown(newText)),
+            QMessageBox::Ok);
     }
-    const auto shown = [](const QString &keys) { return keys.isEmpty() ? tr("no keys") : keys; };
-    QMessageBox::information(
-        this, tr("Change Hotkey"),
-        tr("The keys of \"%1\" could not be changed from %2 to %3: another program may already "
-           "use them, or the keyboard cannot type them. \"%1\" keeps %2.")
-            .arg(GlobalHotkeys::titleOf(command), shown(oldText), shown(newText)),
-        QMessageBox::Ok);
     // The command kept its combination: the editor shows it again.
     editor->setKeySequence(
         QKeySequence::fromString(hotkeys->combination(command), QKeySequence::PortableText));

@@ -219,6 +219,11 @@ TEST_F(SettingsWindowHotkeys, UpdateRegistersAndStoresTheEditorsCombinationOrKee
     EXPECT_TRUE(grabbed("Ctrl+F9"));
     EXPECT_EQ(stored(HK_KEYSEQ_RECENTER), "Ctrl+F9");
     EXPECT_EQ(editor->keySequence(), QKeySequence("Ctrl+F9"));
+    answerer.enqueue(DialogAnswerer::pressButton("OK"));
+    editor->clear();
+    update->click();
+    EXPECT_TRUE(answerer.texts().value(1).endsWith("\"Recenter Mouse Pointer\" keeps Ctrl+F9."));
+    EXPECT_EQ(stored(HK_KEYSEQ_RECENTER), "Ctrl+F9");
 }
 
 // One row per command: what a press changes, and its toast.
