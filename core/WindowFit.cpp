@@ -52,10 +52,14 @@ QRect logicalWorkArea()
     const QRect physical = platform::process().workArea();
     const double ratio = platform::pointerScreens().devicePixelRatio();
     if (!physical.isEmpty() && ratio > 0) {
-        const int left = int(std::ceil(physical.x() / ratio));
-        const int top = int(std::ceil(physical.y() / ratio));
-        const int right = int(std::floor((physical.x() + physical.width()) / ratio));
-        const int bottom = int(std::floor((physical.y() + physical.height()) / ratio));
+        // At a fractional ratio the toolkit rounds a window's place, its size and each side of
+        // its frame to the desktop's pixels apart: a frame flush with an edge in logical pixels
+        // may reach a pixel past it. A logical pixel of margin on every side takes that up.
+        const int margin = ratio == std::floor(ratio) ? 0 : 1;
+        const int left = int(std::ceil(physical.x() / ratio)) + margin;
+        const int top = int(std::ceil(physical.y() / ratio)) + margin;
+        const int right = int(std::floor((physical.x() + physical.width()) / ratio)) - margin;
+        const int bottom = int(std::floor((physical.y() + physical.height()) / ratio)) - margin;
         if (right > left && bottom > top)
             return QRect(left, top, right - left, bottom - top);
     }

@@ -35,6 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using namespace SettingKeys;
 using SettingsBindings::Kind;
@@ -768,8 +769,9 @@ void SettingsWindow::showEvent(QShowEvent *)
     // beside the click window instead: a dwell there would click the click window.
     QRect within;
     FacialDetectionApp *application = app();
-    if (!application ||
-        application->restoreWidgetGeometry(this) != FacialDetectionApp::RestoredPlace::AsSaved)
+    const bool placed = std::exchange(keepPlace, false);
+    if (!placed && (!application || application->restoreWidgetGeometry(this) !=
+                                        FacialDetectionApp::RestoredPlace::AsSaved))
         within = roomBesideClickWindow();
     // Restored before it was framed, its place is checked again with the frame.
     fitToWorkAreaOnceFramed(this, within);
@@ -789,11 +791,16 @@ QRect SettingsWindow::roomBesideClickWindow() const
                               other.right() - inner.right(), other.bottom() - inner.bottom());
         if (!geometry().marginsAdded(border).intersects(other))
             continue;
-        // On the side where most of it stands.
+        // On the side where most of it stands, unless the window does not fit there and the
+        // other side is wider (the click window at an edge of the screen).
         const QRect area = logicalWorkArea();
-        if (geometry().center().x() < other.center().x())
-            return QRect(area.topLeft(), QPoint(other.left() - 1, area.bottom()));
-        return QRect(QPoint(other.right() + 1, area.top()), area.bottomRight());
+        const QRect left(area.topLeft(), QPoint(other.left() - 1, area.bottom()));
+        const QRect right(QPoint(other.right() + 1, area.top()), area.bottomRight());
+        const bool leftSide = geometry().center().x() < other.center().x();
+        const QRect &side = leftSide ? left : right;
+        const QRect &opposite = leftSide ? right : left;
+        const int frameWidth = geometry().marginsAdded(border).width();
+        return side.width() < frameWidth && opposite.width() > side.width() ? opposite : side;
     }
     return QRect();
 }
