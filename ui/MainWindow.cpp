@@ -466,8 +466,9 @@ void MainWindow::onPlayPauseClicked()
     }
     const bool stop = askYesNo(
         tr("Are you sure you want to temporarily stop all Tovra Mouse functions?\n\nOnce "
-           "stopped, you will not be able to restart Tovra Mouse processing without using a "
-           "physical mouse or touchpad."));
+           "stopped, Tovra Mouse processing restarts only with a physical mouse or touchpad "
+           "(the Play button), or with the hotkey \"Play <> Temporarily Stop Tovra Mouse\" "
+           "where it is ticked on the \"5. Hotkeys\" tab."));
     // Play pressed again (by the hotkey) while the question was open: processing goes on.
     if (ui->playButton->isChecked())
         return;

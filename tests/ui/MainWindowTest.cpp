@@ -50,9 +50,10 @@ int setting(const char *key)
 }
 
 const char StopQuestion[] =
-    "Are you sure you want to temporarily stop all Tovra Mouse functions?\n\nOnce stopped, you "
-    "will not be able to restart Tovra Mouse processing without using a physical mouse or "
-    "touchpad.";
+    "Are you sure you want to temporarily stop all Tovra Mouse functions?\n\nOnce stopped, Tovra "
+    "Mouse processing restarts only with a physical mouse or touchpad (the Play button), or with "
+    "the hotkey \"Play <> Temporarily Stop Tovra Mouse\" where it is ticked on the \"5. Hotkeys\" "
+    "tab.";
 const char QuitQuestion[] = "Are you sure you want to quit?           ";
 const char SmileQuestion[] = "Choosing this Motion Mode will activate Smile detection and map "
                              "your Smile to Left Click.\n\nAre you sure you would like to proceed?";

@@ -528,8 +528,9 @@ void SettingsWindow::explainAbsoluteMode()
                    tr("This is helpful when working with a single monitor, wherein the pointer "
                       "will attempt to move towards the center of the screen when looking "
                       "straight.\n\n") +
-                   tr("Note: You can also use the open mouth gesture to perfectly center the "
-                      "pointer on the screen.\n"),
+                   tr("Note: Where the open mouth gesture is on and mapped to Recenter "
+                      "Pointer, you can also use it to perfectly center the pointer on the "
+                      "screen.\n"),
                tr("OK"));
     // A reload while the notice was open must not undo the user's choice.
     ui->absoluteModeRadio->setChecked(true);
@@ -834,8 +835,8 @@ void SettingsWindow::ResetAllSettingsWithWarning()
 {
     resetAllSettings([this] {
         showNotice(this, tr("Reset Settings"),
-                   tr("All settings have been restored to default settings.\nTriggering a "
-                      "calibration."),
+                   tr("All settings but the windows' places and the camera chosen have been "
+                      "restored to default settings.\nTriggering a calibration."),
                    tr("OK"));
         requestTrackingSession();
     });

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ QStringList takeReports()
         if (box->windowTitle() != QLatin1String("Hotkeys"))
             continue;
         texts << box->text();
+        EXPECT_TRUE(box->windowHandle()->flags() & Qt::WindowStaysOnTopHint); // above the palette
         box->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -156,7 +158,7 @@ TEST_F(SettingsWindowHotkeys,
         EXPECT_EQ(grabbed(QStringLiteral("Shift+Alt+F%1").arg(f)), f != 2 && f != 3) << f;
     QStringList reports = takeReports();
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].contains("Shift+Alt+F2 for \"Play <> Temporarily Stop Tovra Mouse\""))
+    EXPECT_TRUE(reports[0].contains("Alt+Shift+F2 for \"Play <> Temporarily Stop Tovra Mouse\""))
         << reports[0].toStdString();
     EXPECT_FALSE(reports[0].contains("F3"));
 
@@ -165,7 +167,7 @@ TEST_F(SettingsWindowHotkeys,
     clickOpts->click();
     reports = takeReports();
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].contains("Shift+Alt+F3 for \"Show <> Hide Click Opts Window\""));
+    EXPECT_TRUE(reports[0].contains("Alt+Shift+F3 for \"Show <> Hide Click Opts Window\""));
     clickOpts->click();
     clickOpts->click();
     EXPECT_EQ(stored(HK_ACTIVATE_CLICKOPTS), "1");
@@ -191,7 +193,7 @@ TEST_F(SettingsWindowHotkeys, CombinationsFromTheStoreAreGrabbedAndOneThatCannot
               QKeySequence("Shift+Alt+F10"));
     const QStringList reports = takeReports();
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].contains("\"Calibrate\" stays Shift+Alt+F10 (not Ctrl+F10)"))
+    EXPECT_TRUE(reports[0].contains("\"Calibrate\" stays Alt+Shift+F10 (not Ctrl+F10)"))
         << reports[0].toStdString();
 }
 
