@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
@@ -7,6 +8,9 @@ class QWidget;
 // Every window of the program fits the work area (the primary screen less its panels), at
 // every scale: a window placed or restored where it would not fit is brought inside, and made
 // smaller where it is larger, its minimum size lowered when even that does not fit.
+
+// Where a window is shown before it is placed, so that its frame is known: off every screen.
+constexpr QPoint ParkingPlace(-1000, -1000);
 
 // The work area in the program's (logical) pixels, rounded inwards so that nothing placed
 // inside it reaches a pixel outside; the primary screen's available geometry as the toolkit

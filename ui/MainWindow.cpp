@@ -81,7 +81,7 @@ void waitForFrame(QWidget *window)
 // Shows a window far off the screen, framed, so that its frame is known before it is placed.
 void showParked(QWidget *window)
 {
-    window->move(-1000, -1000);
+    window->move(ParkingPlace);
     window->show();
     waitForFrame(window);
 }
