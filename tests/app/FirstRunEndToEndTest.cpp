@@ -311,10 +311,11 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
 
     // Started again from the places the quit saved: the main window, made at its first run
     // narrower than its content asks for so that it fits beside the palette, stays clear of it.
+    const int restartDpi = GetParam().restartDpi ? GetParam().restartDpi : dpi;
     if (GetParam().restartDpi != 0) { // on another screen
         switched.reset();
-        switched.emplace(GetParam().restartDpi == 96 ? Screen.size() : QSize(1366, 768));
-        ASSERT_TRUE(switched->isSwitched() && setFontResolution(GetParam().restartDpi));
+        switched.emplace(restartDpi == 96 ? Screen.size() : QSize(1366, 768));
+        ASSERT_TRUE(switched->isSwitched() && setFontResolution(restartDpi));
         area = workArea();
     }
     ASSERT_FALSE(program.start(desktop).isNull());
@@ -347,7 +348,7 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     // Settings clicked, as with a mouse (the toolkit rounds 144 dpi to a scale of 2 too).
     ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
     clickAt(ProgramRun::mainWindowButton(desktop.windows(ProgramRun::mainWindowTitle()).value(0),
-                                         "settingsButton", dpi > 96 ? 2 : 1));
+                                         "settingsButton", restartDpi > 96 ? 2 : 1));
     ASSERT_FALSE(desktop.waitForWindow("Settings").isNull());
     expectSettingsWhole(desktop, area, "after a restart");
     screenshot(qPrintable(shot + "5-settings-restarted"));
