@@ -17,6 +17,8 @@
 namespace {
 constexpr int FrameWaitMs = 1000;
 constexpr int FrameCheckMs = 20;
+constexpr int LateFrameWaitMs = 15000;
+constexpr int LateFrameCheckMs = 100;
 constexpr int ResizeSettledMs = 250;
 
 // Each wait for a frame carries the window's count at its start; a placement made since then
@@ -33,17 +35,30 @@ int fitWait(const QWidget *window)
     return window->property(FitWaitProperty).toInt();
 }
 
-void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRect within)
+// Fits the window once the window manager has framed it. Not framed after the first wait (no
+// window manager, or one slowed down: a busy machine, the program under a sanitizer), it is
+// fitted as it is and watched on, less often: a frame that comes late may reach past the work
+// area's edges.
+void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRect within,
+                   bool fittedUnframed)
 {
     if (!window || !window->isVisible() || fitWait(window) != wait)
         return;
-    if (framed(window) || waited.elapsed() >= FrameWaitMs) {
+    if (framed(window)) {
         fitToWorkArea(window, within);
         return;
     }
-    QTimer::singleShot(FrameCheckMs, window, [window, waited, wait, within] {
-        fitWhenFramed(window, waited, wait, within);
-    });
+    const qint64 elapsed = waited.elapsed();
+    if (elapsed >= FrameWaitMs && !fittedUnframed) {
+        fitToWorkArea(window, within);
+        fittedUnframed = true;
+    }
+    if (elapsed >= LateFrameWaitMs)
+        return;
+    QTimer::singleShot(fittedUnframed ? LateFrameCheckMs : FrameCheckMs, window,
+                       [window, waited, wait, within, fittedUnframed] {
+                           fitWhenFramed(window, waited, wait, within, fittedUnframed);
+                       });
 }
 } // namespace
 
@@ -122,7 +137,7 @@ void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within)
     waited.start();
     const int wait = fitWait(window) + 1;
     window->setProperty(FitWaitProperty, wait);
-    fitWhenFramed(window, waited, wait, within);
+    fitWhenFramed(window, waited, wait, within, false);
 }
 
 void placedOnPurpose(QWidget *window)

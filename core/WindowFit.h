@@ -32,8 +32,9 @@ QRect fitFrameInto(const QRect &frame, const QRect &area);
 // stand under).
 void fitToWorkArea(QWidget *window, const QRect &within = QRect());
 
-// The same once the window manager has framed the window (at most a second after it is
-// shown; without one, at once), so that the frame counts. Returns at once.
+// The same once the window manager has framed the window, so that the frame counts. Not framed
+// a second after it is shown, the window is fitted as it is, and again when a frame comes later
+// (a window manager slowed down). Returns at once.
 void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within = QRect());
 
 // Ends a wait begun by fitToWorkAreaOnceFramed(): the window has just been placed inside the
