@@ -201,12 +201,7 @@ TEST_F(SettingsWindowHotkeys, UpdateRegistersAndStoresTheEditorsCombinationOrKee
 {
     auto *editor = widget<QKeySequenceEdit>("keyseqHkRecenter");
     auto *update = widget<QPushButton>("buttonHkRecenter");
-    editor->setKeySequence(QKeySequence("Ctrl+F9"));
-    update->click();
-    EXPECT_TRUE(grabbed("Ctrl+F9"));
-    EXPECT_FALSE(grabbed("Shift+Alt+F9"));
-    EXPECT_EQ(stored(HK_KEYSEQ_RECENTER), "Ctrl+F9");
-
+    // Taken by another program: the keys kept are named as the tab shows them.
     takenElsewhere("Ctrl+F8");
     DialogAnswerer answerer;
     answerer.enqueue(DialogAnswerer::pressButton("OK"));
@@ -215,10 +210,16 @@ TEST_F(SettingsWindowHotkeys, UpdateRegistersAndStoresTheEditorsCombinationOrKee
     EXPECT_EQ(answerer.titles(), QStringList{"Change Hotkey"});
     EXPECT_EQ(
         answerer.texts(),
-        QStringList{"The keys of \"Recenter Mouse Pointer\" could not be changed from Ctrl+F9 "
+        QStringList{"The keys of \"Recenter Mouse Pointer\" could not be changed from Alt+Shift+F9 "
                     "to Ctrl+F8: another program may already use them, or the keyboard "
-                    "cannot type them. \"Recenter Mouse Pointer\" keeps Ctrl+F9."});
+                    "cannot type them. \"Recenter Mouse Pointer\" keeps Alt+Shift+F9."});
+    EXPECT_TRUE(grabbed("Shift+Alt+F9"));
+    EXPECT_EQ(editor->keySequence(), QKeySequence("Shift+Alt+F9"));
+
+    editor->setKeySequence(QKeySequence("Ctrl+F9"));
+    update->click();
     EXPECT_TRUE(grabbed("Ctrl+F9"));
+    EXPECT_FALSE(grabbed("Shift+Alt+F9"));
     EXPECT_EQ(stored(HK_KEYSEQ_RECENTER), "Ctrl+F9");
     EXPECT_EQ(editor->keySequence(), QKeySequence("Ctrl+F9"));
     answerer.enqueue(DialogAnswerer::pressButton("OK"));
