@@ -277,11 +277,9 @@ void ClickOptionsWindow::moveEvent(QMoveEvent *event)
 void ClickOptionsWindow::keepOnScreen()
 {
     const QRect screen = platform::pointerScreens().logicalVirtualScreen();
-    QRect frame = frameGeometry();
-    // Parked to be measured, or the window manager's late word of that parking after the
-    // palette was placed: no place the user left it at.
-    if (screen.isEmpty() || !isVisible() || isMinimized() || frame.topLeft() == ParkingPlace)
+    if (screen.isEmpty() || !isVisible() || isMinimized())
         return;
+    QRect frame = frameGeometry();
     // Never taller than the work area (a screen scaled up, a window manager that kept an older
     // size): smaller, in its own proportion.
     const QRect area = logicalWorkArea();
