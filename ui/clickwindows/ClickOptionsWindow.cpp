@@ -241,10 +241,9 @@ void ClickOptionsWindow::resizeEvent(QResizeEvent *event)
         recordLayout();
         firstResizePending = false;
         if (aspectRatio == 0 && height() > 0) {
-            // Shown lower than it was drawn for (a short work area, a size made smaller in an
-            // earlier run), the widgets are scaled from the size they were drawn for: as
-            // drawn, the lowest would be cut off.
-            referenceSize = height() < formSize.height() ? formSize : size();
+            // Shown below its least size (lowered to fit a short work area), the widgets are
+            // scaled from the size they were drawn for.
+            referenceSize = height() < SmallestSize.height() ? formSize : size();
             aspectRatio = double(referenceSize.width()) / referenceSize.height();
         }
         if (referenceSize == size()) {

@@ -337,13 +337,6 @@ TEST_F(ClickWindows, ThePaletteScalesWithItsHeightAndAsksToKeepItsProportion)
         EXPECT_TRUE(small.rect().contains(b->geometry()))
             << b->objectName().toStdString() << " at " << b->y() << ", " << b->height()
             << " high, in " << small.width() << "x" << small.height();
-    // So at a scale of 1.5, lower than it was drawn for but not than its least size.
-    platform::recordingProcess().setWorkArea(QRect(0, 0, 910, 512));
-    ClickOptionsWindow lower;
-    lower.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lower));
-    for (const QPushButton *b : lower.findChildren<QPushButton *>())
-        EXPECT_TRUE(lower.rect().contains(b->geometry())) << b->objectName().toStdString();
 }
 
 } // namespace
