@@ -115,6 +115,12 @@ QString geometryScaleKey(QWidget *widget)
     return widget->objectName() + "/geometryScale";
 }
 
+// The primary screen's size in the desktop's pixels when the geometry was saved.
+QString geometryScreenKey(QWidget *widget)
+{
+    return widget->objectName() + "/geometryScreen";
+}
+
 // What the toolkit's saved geometry holds: the frame and the client area when it was saved.
 struct SavedPlace
 {
@@ -178,6 +184,7 @@ FacialDetectionApp::FacialDetectionApp(int &argc, char **argv)
             [this](bool shown) { oswAutoCenterShown = shown; });
 
     loadAllSettings();
+    keepMessagesAboveClickWindows(this);
 
     pointerOverClickOptions = false;
     pointerOverClickPause = false;
@@ -415,32 +422,42 @@ FacialDetectionApp::RestoredPlace FacialDetectionApp::restoreWidgetGeometry(QWid
         return RestoredPlace::NoneSaved;
     QByteArray geometry;
     double savedScale = 0;
+    QSize savedScreen;
     {
         std::lock_guard<std::recursive_mutex> lock(settingsMutex);
         geometry = fileValue(geometryKey(widget)).toByteArray();
         savedScale = fileValue(geometryScaleKey(widget)).toDouble();
+        savedScreen = fileValue(geometryScreenKey(widget)).toSize();
     }
     if (geometry.isEmpty())
         return RestoredPlace::NoneSaved;
+    const SavedPlace saved = savedPlace(geometry);
+    const double scale = platform::pointerScreens().devicePixelRatio();
+    const bool sameScale = savedScale <= 0 || qFuzzyCompare(savedScale, scale);
+    const QSize screen = platform::pointerScreens().primaryScreen().size();
+    const bool otherScreen =
+        !sameScale || (savedScreen.isValid() && !screen.isEmpty() && savedScreen != screen);
     // The least size its content needs, which the window takes when it is first shown, in
     // force before the restore: a saved size below it is seen here as a place that no longer
     // fits.
     if (QLayout *layout = widget->layout())
         layout->activate();
+    // The toolkit restores nothing saved on a screen more than a quarter wider or narrower (in
+    // logical pixels): a laptop's own screen after a desk's monitor, another scale.
     if (!widget->restoreGeometry(geometry))
-        return RestoredPlace::NoneSaved;
+        return otherScreen || !saved.frame.isNull() ? RestoredPlace::OtherScreen
+                                                    : RestoredPlace::NoneSaved;
     // Saved at another scale, the place is where it was on the screen, not where the same
     // logical numbers point now (mid-screen or past an edge); the size stays, in logical
     // pixels, what the window's content needs.
-    const double scale = platform::pointerScreens().devicePixelRatio();
-    const bool sameScale = savedScale <= 0 || qFuzzyCompare(savedScale, scale);
-    const SavedPlace saved = savedPlace(geometry);
     if (!sameScale && !saved.frame.isNull())
         widget->move(QPoint(int(saved.frame.x() * savedScale / scale),
                             int(saved.frame.y() * savedScale / scale)));
     // A place that does not fit the screen as it is now is fitted, not restored as it was.
     fitToWorkArea(widget);
-    if (!sameScale || saved.client.isNull())
+    if (otherScreen)
+        return RestoredPlace::OtherScreen;
+    if (saved.client.isNull())
         return RestoredPlace::Changed;
     if (saved.maximised || saved.fullScreen || widget->geometry() == saved.client)
         return RestoredPlace::AsSaved;
@@ -453,7 +470,8 @@ void FacialDetectionApp::saveWidgetGeometry(QWidget *widget)
         return;
     std::lock_guard<std::recursive_mutex> lock(settingsMutex);
     writeToFile({{geometryKey(widget), widget->saveGeometry()},
-                 {geometryScaleKey(widget), platform::pointerScreens().devicePixelRatio()}});
+                 {geometryScaleKey(widget), platform::pointerScreens().devicePixelRatio()},
+                 {geometryScreenKey(widget), platform::pointerScreens().primaryScreen().size()}});
 }
 
 void FacialDetectionApp::setExternalMotion(bool detected, int timeMs)

@@ -56,14 +56,15 @@ public:
     void loadAllSettings();
     QVariant readSettingWithDefault(const QString &key, const QVariant &defaultValue);
     void writeSetting(const QString &key, const QVariant &value);
-    // How a window's saved place came back: not at all (none saved), as it was saved, or
-    // changed: saved at another scale, or no longer fitting (smaller than the window's content
-    // needs now, saved on a larger screen).
+    // How a window's saved place came back: not at all (none saved), as it was saved,
+    // changed (no longer fitting: smaller than the window's content needs now, past an edge),
+    // or saved on another screen (another size or scale of the primary screen).
     enum class RestoredPlace
     {
         NoneSaved,
         AsSaved,
-        Changed
+        Changed,
+        OtherScreen
     };
     // Restores the window's place from the settings file, fitted to the work area.
     RestoredPlace restoreWidgetGeometry(QWidget *widget);

@@ -1,9 +1,41 @@
 #include "core/MessageBoxes.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Gives a message or a window the program waits on the desktop's "above" layer as it is shown,
+// before the window manager maps it.
+class MessagesAbove : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow() || (!qobject_cast<QMessageBox *>(window) && !window->isModal()))
+            return false;
+        const Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
+        if (flags == window->windowFlags())
+            return false;
+        // Not setWindowFlags(), which would hide the window in the middle of its show.
+        window->overrideWindowFlags(flags);
+        if (QWindow *handle = window->windowHandle())
+            handle->setFlags(flags);
+        return false;
+    }
+};
+
+} // namespace
 
 void showMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text,
                     const QString &buttonText, QWidget *parent)
@@ -52,4 +84,10 @@ QMessageBox *showClosingMessage(QMessageBox::Icon icon, const QString &title, co
     QTimer::singleShot(closeAfterMs, box, &QWidget::close);
     box->show();
     return box;
+}
+
+void keepMessagesAboveClickWindows(QCoreApplication *application)
+{
+    if (application)
+        application->installEventFilter(new MessagesAbove(application));
 }

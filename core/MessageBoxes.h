@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+class QCoreApplication;
 class QWidget;
 
 // A modal message box with one button of the given text; waits until it is closed.
@@ -22,3 +23,8 @@ void showMessageBoxOnGuiThread(QMessageBox::Icon icon, const QString &title, con
 // to the GUI thread and nullptr comes back. For what a user without hands must learn without answering.
 QMessageBox *showClosingMessage(QMessageBox::Icon icon, const QString &title, const QString &text,
                                 int closeAfterMs = 10000);
+
+// From now on every message box the program shows, and every other window it waits on (a
+// question, a file dialog), stands above the click windows, which stay on top of other
+// windows: under them its text or buttons would be covered.
+void keepMessagesAboveClickWindows(QCoreApplication *application);

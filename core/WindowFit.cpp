@@ -17,6 +17,8 @@
 namespace {
 constexpr int FrameWaitMs = 1000;
 constexpr int FrameCheckMs = 20;
+constexpr int LateFrameWaitMs = 15000;
+constexpr int LateFrameCheckMs = 100;
 constexpr int ResizeSettledMs = 250;
 
 // Each wait for a frame carries the window's count at its start; a placement made since then
@@ -33,17 +35,30 @@ int fitWait(const QWidget *window)
     return window->property(FitWaitProperty).toInt();
 }
 
-void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRect within)
+// Fits the window once the window manager has framed it. Not framed after the first wait (no
+// window manager, or one slowed down: a busy machine, the program under a sanitizer), it is
+// fitted as it is and watched on, less often: a frame that comes late may reach past the work
+// area's edges.
+void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRect within,
+                   bool fittedUnframed)
 {
     if (!window || !window->isVisible() || fitWait(window) != wait)
         return;
-    if (framed(window) || waited.elapsed() >= FrameWaitMs) {
+    if (framed(window)) {
         fitToWorkArea(window, within);
         return;
     }
-    QTimer::singleShot(FrameCheckMs, window, [window, waited, wait, within] {
-        fitWhenFramed(window, waited, wait, within);
-    });
+    const qint64 elapsed = waited.elapsed();
+    if (elapsed >= FrameWaitMs && !fittedUnframed) {
+        fitToWorkArea(window, within);
+        fittedUnframed = true;
+    }
+    if (elapsed >= LateFrameWaitMs)
+        return;
+    QTimer::singleShot(fittedUnframed ? LateFrameCheckMs : FrameCheckMs, window,
+                       [window, waited, wait, within, fittedUnframed] {
+                           fitWhenFramed(window, waited, wait, within, fittedUnframed);
+                       });
 }
 } // namespace
 
@@ -52,10 +67,14 @@ QRect logicalWorkArea()
     const QRect physical = platform::process().workArea();
     const double ratio = platform::pointerScreens().devicePixelRatio();
     if (!physical.isEmpty() && ratio > 0) {
-        const int left = int(std::ceil(physical.x() / ratio));
-        const int top = int(std::ceil(physical.y() / ratio));
-        const int right = int(std::floor((physical.x() + physical.width()) / ratio));
-        const int bottom = int(std::floor((physical.y() + physical.height()) / ratio));
+        // At a fractional ratio the toolkit rounds a window's place, its size and each side of
+        // its frame to the desktop's pixels apart: a frame flush with an edge in logical pixels
+        // may reach a pixel past it. A logical pixel of margin on every side takes that up.
+        const int margin = ratio == std::floor(ratio) ? 0 : 1;
+        const int left = int(std::ceil(physical.x() / ratio)) + margin;
+        const int top = int(std::ceil(physical.y() / ratio)) + margin;
+        const int right = int(std::floor((physical.x() + physical.width()) / ratio)) - margin;
+        const int bottom = int(std::floor((physical.y() + physical.height()) / ratio)) - margin;
         if (right > left && bottom > top)
             return QRect(left, top, right - left, bottom - top);
     }
@@ -118,7 +137,7 @@ void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within)
     waited.start();
     const int wait = fitWait(window) + 1;
     window->setProperty(FitWaitProperty, wait);
-    fitWhenFramed(window, waited, wait, within);
+    fitWhenFramed(window, waited, wait, within, false);
 }
 
 void placedOnPurpose(QWidget *window)

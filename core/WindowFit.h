@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
@@ -7,6 +8,9 @@ class QWidget;
 // Every window of the program fits the work area (the primary screen less its panels), at
 // every scale: a window placed or restored where it would not fit is brought inside, and made
 // smaller where it is larger, its minimum size lowered when even that does not fit.
+
+// Where a window is shown before it is placed, so that its frame is known: off every screen.
+constexpr QPoint ParkingPlace(-1000, -1000);
 
 // The work area in the program's (logical) pixels, rounded inwards so that nothing placed
 // inside it reaches a pixel outside; the primary screen's available geometry as the toolkit
@@ -28,8 +32,9 @@ QRect fitFrameInto(const QRect &frame, const QRect &area);
 // stand under).
 void fitToWorkArea(QWidget *window, const QRect &within = QRect());
 
-// The same once the window manager has framed the window (at most a second after it is
-// shown; without one, at once), so that the frame counts. Returns at once.
+// The same once the window manager has framed the window, so that the frame counts. Not framed
+// a second after it is shown, the window is fitted as it is, and again when a frame comes later
+// (a window manager slowed down). Returns at once.
 void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within = QRect());
 
 // Ends a wait begun by fitToWorkAreaOnceFramed(): the window has just been placed inside the

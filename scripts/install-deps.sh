@@ -32,6 +32,13 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        # A Debian installed with a root password has no sudo: root installs them.
+        echo "These packages are missing: ${missing[*]}" >&2
+        echo "Install them as root (su -), then run this again:" >&2
+        echo "    apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
     SUDO="sudo"
 fi
 

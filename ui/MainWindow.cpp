@@ -81,7 +81,7 @@ void waitForFrame(QWidget *window)
 // Shows a window far off the screen, framed, so that its frame is known before it is placed.
 void showParked(QWidget *window)
 {
-    window->move(-1000, -1000);
+    window->move(ParkingPlace);
     window->show();
     waitForFrame(window);
 }
@@ -157,23 +157,29 @@ MainWindow::MainWindow(QWidget *parent)
     setUpNotifiers(tracker);
 
     if (application) {
-        bool changed = false;
+        using Place = FacialDetectionApp::RestoredPlace;
+        bool changed = false, otherScreen = false;
         for (QWidget *window :
              {static_cast<QWidget *>(this), static_cast<QWidget *>(&settings.clickOptionsWindow),
-              static_cast<QWidget *>(&settings.clickPause)})
-            if (application->restoreWidgetGeometry(window) ==
-                FacialDetectionApp::RestoredPlace::Changed)
-                changed = true;
+              static_cast<QWidget *>(&settings.clickPause)}) {
+            const Place place = application->restoreWidgetGeometry(window);
+            changed = changed || place == Place::Changed;
+            otherScreen = otherScreen || place == Place::OtherScreen;
+        }
         if (intSetting(FIRST_RUN_EVER) != 0) {
-            placeWindowsAsOnFirstRun(true);
+            placeWindowsAsOnFirstRun(Placing::FirstRun);
             store(FIRST_RUN_EVER, 0);
+        } else if (otherScreen) {
+            // Places saved on a screen of another size or scale, brought onto this one, may
+            // stand over each other's buttons, where a dwell would click the wrong one, or
+            // where a laptop's screen cuts them: placed as on a first run on this screen.
+            placeWindowsAsOnFirstRun(Placing::OnAnotherScreen);
         } else if (changed && coversAClickWindow()) {
-            // A place that no longer fits (the window grown to what its content needs at this
-            // scale, a smaller screen, another scale) may bring the main window and a click
-            // window over each other's buttons, where a dwell would click the wrong one: they
-            // are placed again as on the first run. Places restored as they were saved stay,
-            // over each other too: the user put them so.
-            placeWindowsAsOnFirstRun(false);
+            // A place that no longer fits (the window grown to what its content needs) may
+            // bring the main window and a click window over each other's buttons: they are
+            // placed again as on the first run. Places restored as they were saved stay, over
+            // each other too: the user put them so.
+            placeWindowsAsOnFirstRun(Placing::Apart);
         }
     }
 
@@ -275,10 +281,11 @@ bool MainWindow::coversAClickWindow()
 // directly left of it, both centred vertically; the settings window waits minimised at the left
 // edge, and the click-pause window hidden at the bottom right. Each of them with its whole frame
 // (the window manager's borders and title bar) inside the work area. Placed again on a later
-// run, the settings window keeps its own place and each click window stays shown or hidden as
-// the settings have it.
-void MainWindow::placeWindowsAsOnFirstRun(bool firstRun)
+// run, each click window stays shown or hidden as the settings have it, and the settings window
+// as it is.
+void MainWindow::placeWindowsAsOnFirstRun(Placing placing)
 {
+    const bool firstRun = placing == Placing::FirstRun;
     const QRect screen = primaryScreen();
     const int screenHeight = screen.height();
     QRect workArea = logicalWorkArea();
@@ -347,15 +354,23 @@ void MainWindow::placeWindowsAsOnFirstRun(bool firstRun)
          centredTop(designed.height(), designed.height() + decoration.height()));
     show();
 
-    if (firstRun) {
-        settings.adjustSize();
-        showParked(&settings);
+    if (placing != Placing::Apart) {
+        const bool hidden = !settings.isVisible();
+        if (hidden) {
+            // Measured off the screen, not shown at the place saved first.
+            settings.keepPlaceAtNextShow();
+            settings.adjustSize();
+            showParked(&settings);
+        }
         // Wide enough for every page, where there is room left of the palette.
         settings.fitToPages(optionsAt.x() - workArea.x() - decoration.width(), true);
         settings.move(workArea.x(),
                       centredTop(settings.height(), settings.height() + decoration.height()));
         placedOnPurpose(&settings);
-        settings.showMinimized();
+        if (firstRun)
+            settings.showMinimized();
+        else if (hidden)
+            settings.hide();
     }
 
     // As wide and as high as the click-options window is wide, its frame on the bottom of the
@@ -451,8 +466,9 @@ void MainWindow::onPlayPauseClicked()
     }
     const bool stop = askYesNo(
         tr("Are you sure you want to temporarily stop all Tovra Mouse functions?\n\nOnce "
-           "stopped, you will not be able to restart Tovra Mouse processing without using a "
-           "physical mouse or touchpad."));
+           "stopped, Tovra Mouse processing restarts only with a physical mouse or touchpad "
+           "(the Play button), or with the hotkey \"Play <> Temporarily Stop Tovra Mouse\" "
+           "where it is ticked on the \"5. Hotkeys\" tab."));
     // Play pressed again (by the hotkey) while the question was open: processing goes on.
     if (ui->playButton->isChecked())
         return;

@@ -51,7 +51,17 @@ private:
     void connectTracker(QTracker *tracker);
     void setUpNotifiers(QTracker *tracker);
     bool coversAClickWindow();
-    void placeWindowsAsOnFirstRun(bool firstRun);
+    // What a placement as on the first run places: all of it on the first run; on another
+    // screen (its size or scale changed since the windows' places were saved) the settings
+    // window too, kept shown or hidden as it is; where the main window and a click window came
+    // over each other, those alone.
+    enum class Placing
+    {
+        FirstRun,
+        OnAnotherScreen,
+        Apart
+    };
+    void placeWindowsAsOnFirstRun(Placing placing);
 
     void onAppSettingsChanged();
     void onFaceClickClicked(bool checked);

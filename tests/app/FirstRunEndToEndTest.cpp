@@ -4,8 +4,9 @@
 // area, and the main window and the settings window stay clear of the palette, after a restart
 // too, the settings window with nothing of it cut off at its edges; the palette's frame stays on
 // the screen when the palette is grown at the right edge; a choice made in the camera dialog
-// survives the reset of all settings that follows it. A start in a Wayland session says so and
-// goes on; one without a display ends with a line.
+// survives the reset of all settings that follows it. So at scale 1.5 too, and restarted on
+// another screen; the question to quit stands above the palette. A start in a Wayland session
+// says so and goes on; one without a display ends with a line.
 
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 using namespace SettingKeys;
@@ -193,11 +195,19 @@ struct ScaledScreen
 {
     int dpi;
     QSize size;
+    bool fractional; // the toolkit keeps 144 dpi at 1.5 rather than rounding it to 2
+    int restartDpi;  // restarted on the other screen (a laptop's own, or a desk's monitor)
 };
 
 void PrintTo(const ScaledScreen &s, std::ostream *out)
 {
     *out << s.dpi << " dpi on " << s.size.width() << "x" << s.size.height();
+}
+
+std::string nameSuffix(const ScaledScreen &s)
+{
+    return (s.fractional ? "NotRounded" : "") +
+           (s.restartDpi ? "ThenDpi" + std::to_string(s.restartDpi) : std::string());
 }
 
 class ScaledFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<ScaledScreen>
@@ -247,13 +257,16 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     const int dpi = GetParam().dpi;
     const QRect screen(QPoint(), GetParam().size);
     const QString shot =
-        QStringLiteral("dpi%1-%2x%3-").arg(dpi).arg(screen.width()).arg(screen.height());
-    const ScreenSize switched(screen.size());
-    ASSERT_TRUE(switched.isSwitched()) << "the screen not at " << describe(screen);
+        QString(::testing::UnitTest::GetInstance()->current_test_info()->name()).section('/', 1) +
+        '-';
+    std::optional<ScreenSize> switched(std::in_place, screen.size());
+    ASSERT_TRUE(switched->isSwitched()) << "the screen not at " << describe(screen);
     // No panel: the whole screen.
-    const QRect area = workArea();
+    QRect area = workArea();
     ASSERT_FALSE(area.isNull());
     ASSERT_TRUE(setFontResolution(dpi));
+    if (GetParam().fractional)
+        qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough");
     QProcess compositor;
     startCompositorIfAsked(compositor);
     ProgramRun program({{FIRST_RUN_EVER, 1}});
@@ -298,6 +311,13 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
 
     // Started again from the places the quit saved: the main window, made at its first run
     // narrower than its content asks for so that it fits beside the palette, stays clear of it.
+    const int restartDpi = GetParam().restartDpi ? GetParam().restartDpi : dpi;
+    if (GetParam().restartDpi != 0) { // on another screen
+        switched.reset();
+        switched.emplace(restartDpi == 96 ? Screen.size() : QSize(1366, 768));
+        ASSERT_TRUE(switched->isSwitched() && setFontResolution(restartDpi));
+        area = workArea();
+    }
     ASSERT_FALSE(program.start(desktop).isNull());
     const unsigned long mainId = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
     const unsigned long paletteId = desktop.windowIds("Click Opts").value(0);
@@ -328,24 +348,43 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     // Settings clicked, as with a mouse (the toolkit rounds 144 dpi to a scale of 2 too).
     ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
     clickAt(ProgramRun::mainWindowButton(desktop.windows(ProgramRun::mainWindowTitle()).value(0),
-                                         "settingsButton", dpi > 96 ? 2 : 1));
+                                         "settingsButton", restartDpi > 96 ? 2 : 1));
     ASSERT_FALSE(desktop.waitForWindow("Settings").isNull());
     expectSettingsWhole(desktop, area, "after a restart");
     screenshot(qPrintable(shot + "5-settings-restarted"));
-    EXPECT_TRUE(program.quit(desktop, QRect()));
+    // The palette moved over the middle of the main window, where the question to quit comes:
+    // the question stands above it.
+    const QPoint over = desktop.frameOf(mainId).center() - QPoint(20, 100);
+    xdotool({"windowmove", QString::number(paletteId), QString::number(over.x()),
+             QString::number(over.y())});
+    ASSERT_TRUE(desktop.activate(mainId));
+    xdotool({"key", "alt+F4"});
+    const auto aboveThePalette = [&](unsigned long question) {
+        return question && desktop.frameOf(question).intersects(desktop.frameOf(paletteId)) &&
+               desktop.coveredBy(question).isEmpty();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aboveThePalette(program.question(desktop)); },
+                                patientMs(10000)))
+        << desktop.describe().toStdString();
+    screenshot(qPrintable(shot + "6-question"));
+    EXPECT_TRUE(program.answerQuestion(desktop) && program.waitForEnd());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledFirstRun,
-                         ::testing::Values(ScaledScreen{192, Screen.size()},
-                                           ScaledScreen{144, Screen.size()},
-                                           ScaledScreen{144, QSize(1366, 768)}),
+                         ::testing::Values(ScaledScreen{192, Screen.size(), false, 0},
+                                           ScaledScreen{144, Screen.size(), false, 0},
+                                           ScaledScreen{144, QSize(1366, 768), false, 0},
+                                           ScaledScreen{144, QSize(1366, 768), true, 0},
+                                           ScaledScreen{96, Screen.size(), false, 144},
+                                           ScaledScreen{144, QSize(1366, 768), false, 96}),
                          [](const ::testing::TestParamInfo<ScaledScreen> &info) {
                              const QSize size = info.param.size;
                              return "Dpi" + std::to_string(info.param.dpi) +
                                     (size == Screen.size()
                                          ? std::string()
                                          : "On" + std::to_string(size.width()) + "x" +
-                                               std::to_string(size.height()));
+                                               std::to_string(size.height())) +
+                                    nameSuffix(info.param);
                          });
 
 class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 DialogAnswerer::DialogAnswerer(QObject *parent)
     : QObject(parent)
@@ -59,6 +60,8 @@ void DialogAnswerer::poll()
         return;
     lastAnswered = modal;
     seenTitles << modal->windowTitle();
+    if (!modal->windowHandle() || !(modal->windowHandle()->flags() & Qt::WindowStaysOnTopHint))
+        seenNotAbove << modal->windowTitle();
     if (auto *box = qobject_cast<QMessageBox *>(modal))
         seenTexts << box->text();
     else

@@ -27,6 +27,8 @@ public:
 
     QStringList titles() const { return seenTitles; }
     QStringList texts() const { return seenTexts; }
+    // The titles of those not shown above windows that stay on top (the click windows).
+    QStringList notAbove() const { return seenNotAbove; }
 
 signals:
     // Each dialog as it is answered.
@@ -39,5 +41,6 @@ private:
     QList<Answer> answers;
     QStringList seenTitles;
     QStringList seenTexts;
+    QStringList seenNotAbove;
     QWidget *lastAnswered = nullptr;
 };

@@ -277,6 +277,33 @@ TEST_F(ClickWindowsDesktop, TheFirstRunPlacesThePaletteAtTheEdgeWhenTheWindowMan
     desktop.remove(panel);
 }
 
+// A window manager slowed down past the program's wait for a frame (a busy machine, a build
+// under a sanitizer) frames the settings window after it was fitted without one: fitted again,
+// its frame ends inside the work area, not a title bar's height past it.
+TEST_F(ClickWindowsDesktop, AWindowFramedLateIsFittedWithItsFrame)
+{
+    const unsigned long panel = desktop.addBottomPanel(540);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::process().workArea().height() == 540; },
+                                patientMs(5000)));
+    MainWindow window;
+    QWidget &settings = window.settingsWindow();
+    settings.resize(settings.width(), 700);
+    const pid_t manager = PrivateDesktop::windowManager();
+    ::kill(manager, SIGSTOP);
+    settings.show();
+    const bool fitted = QTest::qWaitFor([&] { return settings.height() == 540; }, patientMs(10000));
+    ::kill(manager, SIGCONT);
+    ASSERT_TRUE(fitted) << settings.height();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return settings.frameGeometry() != settings.geometry() &&
+                   settings.frameGeometry().bottom() < 540;
+        },
+        patientMs(10000)))
+        << "the frame's bottom at " << settings.frameGeometry().bottom();
+    desktop.remove(panel);
+}
+
 TEST_F(ClickWindowsDesktop, ResizingThePaletteKeepsItsProportionAndScalesItsButtons)
 {
     ClickOptionsWindow palette;

@@ -50,9 +50,10 @@ int setting(const char *key)
 }
 
 const char StopQuestion[] =
-    "Are you sure you want to temporarily stop all Tovra Mouse functions?\n\nOnce stopped, you "
-    "will not be able to restart Tovra Mouse processing without using a physical mouse or "
-    "touchpad.";
+    "Are you sure you want to temporarily stop all Tovra Mouse functions?\n\nOnce stopped, Tovra "
+    "Mouse processing restarts only with a physical mouse or touchpad (the Play button), or with "
+    "the hotkey \"Play <> Temporarily Stop Tovra Mouse\" where it is ticked on the \"5. Hotkeys\" "
+    "tab.";
 const char QuitQuestion[] = "Are you sure you want to quit?           ";
 const char SmileQuestion[] = "Choosing this Motion Mode will activate Smile detection and map "
                              "your Smile to Left Click.\n\nAre you sure you would like to proceed?";
@@ -660,35 +661,43 @@ TEST_F(MainWindowTest, OnAScreenScaledByTwoEveryWindowKeepsToTheWorkAreaAndAfter
     EXPECT_EQ(next->width(), narrowed);
 }
 
-TEST_F(MainWindowTest, APlaceSavedAtAnotherScaleIsKeptWhereItWasOnTheScreenUnlessItCoversThePalette)
+TEST_F(MainWindowTest, APlaceSavedOnAnotherScreenIsPlacedAsOnAFirstRun)
 {
     platform::recordingPointerScreens().setScreens(QRect(0, 0, 1920, 1080));
     platform::recordingProcess().setWorkArea(QRect(0, 0, 1920, 1080));
-    // Saved at a ratio of 2: (150, 100) then was (300, 200) on the screen, the palette's
-    // (800, 100) was (1600, 200).
+    // Places of the user's own, saved at a ratio of 2, restored at 2 on a larger screen, and at
+    // 1: placed as on a first run, the settings window at its next show.
     platform::pointerScreens().setDevicePixelRatio(2);
     QSize size;
     {
         auto window = makeWindow();
         // No smaller than its content asks for: no user can make it so.
         size = QSize(500, 300).expandedTo(window->minimumSizeHint());
-        window->setGeometry(QRect(QPoint(150, 100), size));
+        window->setGeometry(QRect(QPoint(40, 30), size));
         ClickOptionsWindow &options = window->settingsWindow().clickOptionsWindow;
-        options.move(800, 100);
+        options.move(700, 100);
+        window->settingsWindow().move(100, 300);
         app()->saveWidgetGeometry(window.get());
         app()->saveWidgetGeometry(&options);
+        app()->saveWidgetGeometry(&window->settingsWindow());
     }
-    platform::pointerScreens().setDevicePixelRatio(1);
-    {
+    for (const auto &[ratio, screen] :
+         {std::pair(2, QRect(0, 0, 3840, 2160)), std::pair(1, QRect(0, 0, 1920, 1080))}) {
+        platform::recordingPointerScreens().setScreens(screen);
+        platform::recordingProcess().setWorkArea(screen);
+        platform::pointerScreens().setDevicePixelRatio(ratio);
         auto later = makeWindow();
-        EXPECT_EQ(later->pos(), QPoint(300, 200));
-        EXPECT_EQ(later->size(), size);
-        EXPECT_EQ(later->settingsWindow().clickOptionsWindow.pos(), QPoint(1600, 200));
+        SettingsWindow &settings = later->settingsWindow();
+        EXPECT_FALSE(settings.isVisible());
+        settings.show();
+        const QRect palette = settings.clickOptionsWindow.frameGeometry();
+        EXPECT_EQ(palette.right(), screen.right() / ratio) << ratio;
+        EXPECT_LT(later->frameGeometry().right(), palette.left()) << ratio;
+        EXPECT_EQ(settings.x(), 0) << ratio;
     }
 
     // Placed by a first run at a ratio of 1, then restored at a ratio of 2 on a screen of
-    // twice as many desktop pixels: each place halves, each size stays, and the main window
-    // would reach over the palette beside it. Both are placed as by a first run instead.
+    // twice as many desktop pixels: placed as by a first run again.
     app()->setSetting(FIRST_RUN_EVER, 1);
     {
         auto window = makeWindow();

@@ -55,9 +55,11 @@ QKeySequence sequenceOf(const QString &combination)
     return QKeySequence::fromString(combination, QKeySequence::PortableText);
 }
 
+// As the Hotkeys tab shows it (Alt before Shift), whatever order the settings file holds.
 QString shown(const QString &combination)
 {
-    return combination.isEmpty() ? GlobalHotkeys::tr("no keys") : combination;
+    return combination.isEmpty() ? GlobalHotkeys::tr("no keys")
+                                 : sequenceOf(combination).toString(QKeySequence::NativeText);
 }
 
 } // namespace

@@ -41,8 +41,13 @@ public:
     void registerStored();
 
     QHotkey *hotkey(Command command) const { return hotkeys[command]; }
-    // What the command holds, registered or not, as the settings file writes it.
-    QString combination(Command command) const { return held[command]; }
+    // What the command holds, registered or not, in the settings file's form, its keys in the
+    // order the Hotkeys tab shows them.
+    QString combination(Command command) const
+    {
+        return QKeySequence::fromString(held[command], QKeySequence::PortableText)
+            .toString(QKeySequence::PortableText);
+    }
 
     // The command's switch as the store holds it: a stopped tracker applies no settings, and
     // a stopped user must still be able to resume by hotkey.

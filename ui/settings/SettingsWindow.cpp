@@ -35,6 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using namespace SettingKeys;
 using SettingsBindings::Kind;
@@ -527,8 +528,9 @@ void SettingsWindow::explainAbsoluteMode()
                    tr("This is helpful when working with a single monitor, wherein the pointer "
                       "will attempt to move towards the center of the screen when looking "
                       "straight.\n\n") +
-                   tr("Note: You can also use the open mouth gesture to perfectly center the "
-                      "pointer on the screen.\n"),
+                   tr("Note: Where the open mouth gesture is on and mapped to Recenter "
+                      "Pointer, you can also use it to perfectly center the pointer on the "
+                      "screen.\n"),
                tr("OK"));
     // A reload while the notice was open must not undo the user's choice.
     ui->absoluteModeRadio->setChecked(true);
@@ -768,8 +770,9 @@ void SettingsWindow::showEvent(QShowEvent *)
     // beside the click window instead: a dwell there would click the click window.
     QRect within;
     FacialDetectionApp *application = app();
-    if (!application ||
-        application->restoreWidgetGeometry(this) != FacialDetectionApp::RestoredPlace::AsSaved)
+    const bool placed = std::exchange(keepPlace, false);
+    if (!placed && (!application || application->restoreWidgetGeometry(this) !=
+                                        FacialDetectionApp::RestoredPlace::AsSaved))
         within = roomBesideClickWindow();
     // Restored before it was framed, its place is checked again with the frame.
     fitToWorkAreaOnceFramed(this, within);
@@ -789,11 +792,16 @@ QRect SettingsWindow::roomBesideClickWindow() const
                               other.right() - inner.right(), other.bottom() - inner.bottom());
         if (!geometry().marginsAdded(border).intersects(other))
             continue;
-        // On the side where most of it stands.
+        // On the side where most of it stands, unless the window does not fit there and the
+        // other side is wider (the click window at an edge of the screen).
         const QRect area = logicalWorkArea();
-        if (geometry().center().x() < other.center().x())
-            return QRect(area.topLeft(), QPoint(other.left() - 1, area.bottom()));
-        return QRect(QPoint(other.right() + 1, area.top()), area.bottomRight());
+        const QRect left(area.topLeft(), QPoint(other.left() - 1, area.bottom()));
+        const QRect right(QPoint(other.right() + 1, area.top()), area.bottomRight());
+        const bool leftSide = geometry().center().x() < other.center().x();
+        const QRect &side = leftSide ? left : right;
+        const QRect &opposite = leftSide ? right : left;
+        const int frameWidth = geometry().marginsAdded(border).width();
+        return side.width() < frameWidth && opposite.width() > side.width() ? opposite : side;
     }
     return QRect();
 }
@@ -827,8 +835,8 @@ void SettingsWindow::ResetAllSettingsWithWarning()
 {
     resetAllSettings([this] {
         showNotice(this, tr("Reset Settings"),
-                   tr("All settings have been restored to default settings.\nTriggering a "
-                      "calibration."),
+                   tr("All settings but the windows' places and the camera chosen have been "
+                      "restored to default settings.\nTriggering a calibration."),
                    tr("OK"));
         requestTrackingSession();
     });

@@ -142,6 +142,9 @@ public slots:
     // area allows, no wider than `widthLimit` when it is positive (the first run's place).
     // Without `mayShrink` a wider window keeps its width.
     void fitToPages(int widthLimit = 0, bool mayShrink = false);
+    // Its next show keeps the place it is given rather than the place saved (it is being
+    // placed as on a first run).
+    void keepPlaceAtNextShow() { keepPlace = true; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -223,4 +226,5 @@ private:
     bool reloadPending = false;
     // Resets whose closing pause is still running.
     int resetsPending = 0;
+    bool keepPlace = false;
 };

@@ -106,7 +106,8 @@ TEST(WarningDialogs, FormsCarryTheirNamesSizesAndTexts)
          {820, 200},
          {800, 140},
          {"External Mouse Motion Detected", "Processing Temporarily Stopped",
-          "(Processing will resume after a timelag, and the mouse will recenter if you have chosen "
+          "(Processing will resume after a time lag, and the mouse will recenter if you have "
+          "chosen "
           "that)"}});
 }
 

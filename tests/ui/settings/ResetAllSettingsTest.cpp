@@ -136,7 +136,8 @@ TEST(ResetAllSettings, TheButtonNotifiesAfterTheResetThenCalibrates)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tracker.requests().isEmpty(); }, 5000));
     ASSERT_EQ(answerer.titles(), QStringList{"Reset Settings"});
     EXPECT_EQ(answerer.texts().value(0),
-              "All settings have been restored to default settings.\nTriggering a calibration.");
+              "All settings but the windows' places and the camera chosen have been restored to "
+              "default settings.\nTriggering a calibration.");
     EXPECT_TRUE(resetOverAtNotice);
     EXPECT_EQ(requestsAtNotice, 0);
     EXPECT_EQ(tracker.requests(), QStringList{"startTrackingSession(false)"});

@@ -63,6 +63,8 @@ TEST_F(SettingsFileTest, SavingCopiesTheLiveFileAndReplacesAnOlderCopy)
     EXPECT_EQ(TestHome::readFile(target), live());
     EXPECT_EQ(answerer.titles().value(0), "Select a location to save your current settings");
     EXPECT_EQ(answerer.texts().last(), "Settings file saved successfully!");
+    // Each of the three above the click windows, which stay on top.
+    EXPECT_TRUE(answerer.notAbove().isEmpty()) << answerer.notAbove().join(", ").toStdString();
 }
 
 TEST_F(SettingsFileTest, SavingOntoTheLiveFileLeavesItAndSavingWhereNoFileCanBeFails)

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ QStringList takeReports()
         if (box->windowTitle() != QLatin1String("Hotkeys"))
             continue;
         texts << box->text();
+        EXPECT_TRUE(box->windowHandle()->flags() & Qt::WindowStaysOnTopHint); // above the palette
         box->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -156,7 +158,7 @@ TEST_F(SettingsWindowHotkeys,
         EXPECT_EQ(grabbed(QStringLiteral("Shift+Alt+F%1").arg(f)), f != 2 && f != 3) << f;
     QStringList reports = takeReports();
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].contains("Shift+Alt+F2 for \"Play <> Temporarily Stop Tovra Mouse\""))
+    EXPECT_TRUE(reports[0].contains("Alt+Shift+F2 for \"Play <> Temporarily Stop Tovra Mouse\""))
         << reports[0].toStdString();
     EXPECT_FALSE(reports[0].contains("F3"));
 
@@ -165,7 +167,7 @@ TEST_F(SettingsWindowHotkeys,
     clickOpts->click();
     reports = takeReports();
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].contains("Shift+Alt+F3 for \"Show <> Hide Click Opts Window\""));
+    EXPECT_TRUE(reports[0].contains("Alt+Shift+F3 for \"Show <> Hide Click Opts Window\""));
     clickOpts->click();
     clickOpts->click();
     EXPECT_EQ(stored(HK_ACTIVATE_CLICKOPTS), "1");
@@ -191,7 +193,7 @@ TEST_F(SettingsWindowHotkeys, CombinationsFromTheStoreAreGrabbedAndOneThatCannot
               QKeySequence("Shift+Alt+F10"));
     const QStringList reports = takeReports();
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].contains("\"Calibrate\" stays Shift+Alt+F10 (not Ctrl+F10)"))
+    EXPECT_TRUE(reports[0].contains("\"Calibrate\" stays Alt+Shift+F10 (not Ctrl+F10)"))
         << reports[0].toStdString();
 }
 
@@ -199,12 +201,7 @@ TEST_F(SettingsWindowHotkeys, UpdateRegistersAndStoresTheEditorsCombinationOrKee
 {
     auto *editor = widget<QKeySequenceEdit>("keyseqHkRecenter");
     auto *update = widget<QPushButton>("buttonHkRecenter");
-    editor->setKeySequence(QKeySequence("Ctrl+F9"));
-    update->click();
-    EXPECT_TRUE(grabbed("Ctrl+F9"));
-    EXPECT_FALSE(grabbed("Shift+Alt+F9"));
-    EXPECT_EQ(stored(HK_KEYSEQ_RECENTER), "Ctrl+F9");
-
+    // Taken by another program: the keys kept are named as the tab shows them.
     takenElsewhere("Ctrl+F8");
     DialogAnswerer answerer;
     answerer.enqueue(DialogAnswerer::pressButton("OK"));
@@ -213,10 +210,16 @@ TEST_F(SettingsWindowHotkeys, UpdateRegistersAndStoresTheEditorsCombinationOrKee
     EXPECT_EQ(answerer.titles(), QStringList{"Change Hotkey"});
     EXPECT_EQ(
         answerer.texts(),
-        QStringList{"The keys of \"Recenter Mouse Pointer\" could not be changed from Ctrl+F9 "
+        QStringList{"The keys of \"Recenter Mouse Pointer\" could not be changed from Alt+Shift+F9 "
                     "to Ctrl+F8: another program may already use them, or the keyboard "
-                    "cannot type them. \"Recenter Mouse Pointer\" keeps Ctrl+F9."});
+                    "cannot type them. \"Recenter Mouse Pointer\" keeps Alt+Shift+F9."});
+    EXPECT_TRUE(grabbed("Shift+Alt+F9"));
+    EXPECT_EQ(editor->keySequence(), QKeySequence("Shift+Alt+F9"));
+
+    editor->setKeySequence(QKeySequence("Ctrl+F9"));
+    update->click();
     EXPECT_TRUE(grabbed("Ctrl+F9"));
+    EXPECT_FALSE(grabbed("Shift+Alt+F9"));
     EXPECT_EQ(stored(HK_KEYSEQ_RECENTER), "Ctrl+F9");
     EXPECT_EQ(editor->keySequence(), QKeySequence("Ctrl+F9"));
     answerer.enqueue(DialogAnswerer::pressButton("OK"));

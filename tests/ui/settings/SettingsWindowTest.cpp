@@ -6,6 +6,8 @@
 #include "core/FacialDetectionApp.h"
 #include "core/SettingsDefaults.h"
 #include "core/SettingsKeys.h"
+#include "platform/Platform.h"
+#include "platform/recording/RecordingProcess.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/ui/settings/SettingsWindowFixture.h"
 #include "tests/ui/settings/SettingsWindowTestSupport.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QRadioButton>
@@ -32,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 using namespace SettingKeys;
 using SettingsBindings::Kind;
@@ -445,6 +449,50 @@ TEST_F(SettingsWindowTest, ADetailsButtonOpensItsPanelGrowingTheWindowNeverShrin
     window().resize(895, 605);
     app()->setSetting(MOUSE_SENSIVITY_Y, 9);
     EXPECT_EQ(window().size(), QSize(895, 605));
+}
+
+// Beside the palette, which stays on top of it: a panel grows the window only into the room on
+// its side; a minimised palette takes none; where the side it stands on has no room for it, it
+// stands on the other.
+TEST_F(SettingsWindowTest, BesideThePaletteTheWindowKeepsClearOfItInTheWorkArea)
+{
+    // On a work area narrower than the form, made smaller than it to stand beside the palette.
+    const QRect screen(0, 0, 1920, 1080);
+    platform::recordingProcess().setWorkArea(QRect(0, 0, 1000, 700));
+    ClickOptionsWindow &palette = window().clickOptionsWindow;
+    palette.move(700, 50);
+    palette.showNormal();
+    window().setMinimumSize(600, 400);
+    window().setGeometry(QRect(10, 10, 680, 500));
+    window().show();
+    widget<QAbstractButton>("pushButtonHHSDetails")->click();
+    EXPECT_LT(window().frameGeometry().right(), palette.frameGeometry().left()) << window().width();
+
+    // Shown with no place saved, brought into the work area: not squeezed beside a minimised
+    // palette; mostly right of the palette's middle, right of it where there is room, left of it
+    // where it stands at the right edge (91 wide).
+    for (const auto &c : {std::tuple(QRect(0, 0, 1366, 768), 640, 0), std::tuple(screen, 915, 1),
+                          std::tuple(screen, 1829, -1)}) {
+        const QRect area = std::get<0>(c);
+        const int paletteX = std::get<1>(c), side = std::get<2>(c);
+        window().hide();
+        QFile::remove(AppFilePaths::settingsFile);
+        platform::recordingProcess().setWorkArea(area);
+        palette.move(paletteX, 100);
+        side == 0 ? palette.showMinimized() : palette.showNormal();
+        window().setGeometry(QRect(QPoint(paletteX + 50, 300), QSize(890, 600)));
+        window().show();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QRect g = window().geometry(), p = palette.geometry();
+                return area.contains(window().frameGeometry()) &&
+                       (side < 0   ? g.right() < p.left()
+                        : side > 0 ? g.left() > p.right()
+                                   : g.size() == QSize(890, 600));
+            },
+            5000))
+            << paletteX << ": " << window().x() << ", " << window().width() << " wide";
+    }
 }
 
 // One notch of the wheel turned down, as the desktop delivers it: to the widget under the
