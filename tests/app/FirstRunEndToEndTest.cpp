@@ -5,8 +5,9 @@
 // too, the settings window with nothing of it cut off at its edges; the palette's frame stays on
 // the screen when the palette is grown at the right edge; a choice made in the camera dialog
 // survives the reset of all settings that follows it. So at scale 1.5 too, and restarted on
-// another screen; the question to quit stands above the palette. A start in a Wayland session
-// says so and goes on; one without a display ends with a line.
+// another screen, and on a screen made smaller while it runs; the question to quit stands above
+// the palette. A start in a Wayland session says so and goes on; one without a display ends
+// with a line.
 
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
@@ -386,6 +387,73 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledFirstRun,
                                                std::to_string(size.height())) +
                                     nameSuffix(info.param);
                          });
+
+// The screen made smaller while it runs (a laptop undocked): the main window and the palette,
+// placed by the first run on the larger one, and the settings window open beside them come
+// whole into the new work area, the palette clear of the main window; made larger again, each
+// stays where it is.
+TEST_F(FirstRunEndToEnd, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
+{
+    ASSERT_TRUE(desktop.isOpen());
+    QProcess compositor;
+    startCompositorIfAsked(compositor);
+    ProgramRun program({{FIRST_RUN_EVER, 1}});
+    writeClip(program);
+    ASSERT_TRUE(launch(program));
+    ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
+    typeInto("Choose Camera", {"Return"});
+    const QRect main = startFromReadyQuestion(desktop);
+    ASSERT_FALSE(main.isNull());
+    const unsigned long mainId = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
+    const unsigned long paletteId = desktop.windowIds("Click Opts").value(0);
+    ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay").isNull());
+    typeInto("Settings", {});
+    expectSettingsWhole(desktop, Screen, "before the change");
+    const unsigned long settingsId = desktop.windowIds("Settings").value(0);
+    // Past the new screen's edges where the first run put them on the larger one.
+    const QRect small(0, 0, 1366, 768);
+    for (const unsigned long id : {mainId, paletteId, settingsId})
+        ASSERT_FALSE(small.contains(desktop.frameOf(id))) << describe(desktop.frameOf(id));
+    screenshot("screen-change-1-before");
+
+    QList<QRect> frames;
+    {
+        ScreenSize smaller(small.size());
+        ASSERT_TRUE(smaller.isSwitched());
+        const QRect area = workArea();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                frames = {desktop.frameOf(mainId), desktop.frameOf(paletteId)};
+                return area.contains(frames[0]) && area.contains(frames[1]) &&
+                       !frames[0].intersects(frames[1]) && desktop.coveredBy(paletteId).isEmpty();
+            },
+            patientMs(10000)))
+            << "the main window's frame " << describe(frames.value(0)) << ", the palette's "
+            << describe(frames.value(1)) << " in the work area " << describe(area);
+        expectSettingsWhole(desktop, area, "on the smaller screen");
+        screenshot("screen-change-2-smaller");
+        frames << desktop.frameOf(settingsId);
+    }
+    // Back on the larger screen: each window whole where it stands, so left there.
+    QElapsedTimer kept;
+    QList<QRect> now;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            now = {desktop.frameOf(mainId), desktop.frameOf(paletteId),
+                   desktop.frameOf(settingsId)};
+            if (now != frames)
+                kept.invalidate();
+            else if (!kept.isValid())
+                kept.start();
+            return kept.isValid() && kept.elapsed() >= 2000;
+        },
+        patientMs(10000)))
+        << "the frames " << describe(now.value(0)) << ", " << describe(now.value(1)) << ", "
+        << describe(now.value(2)) << " were " << describe(frames.value(0)) << ", "
+        << describe(frames.value(1)) << ", " << describe(frames.value(2));
+    screenshot("screen-change-3-larger-again");
+    EXPECT_TRUE(program.quit(desktop, main));
+}
 
 class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>
 {};
