@@ -455,6 +455,8 @@ void MainWindow::fitWindowsToChangedScreen()
         placeWindowsAsOnFirstRun(Placing::Apart);
     if (settings.isVisible() && !whole(&settings))
         settings.fitBesideClickWindow();
+    if (FacialDetectionApp *application = app())
+        application->placeWarningsAgain();
 }
 
 void MainWindow::showEvent(QShowEvent *event)
