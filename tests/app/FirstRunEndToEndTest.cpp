@@ -133,6 +133,14 @@ protected:
         ASSERT_TRUE(writeFaceClip(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"),
                                   program.clipPath(), [](double) { return cv::Point2d(0, 0); }));
     }
+    // Started on its clip, the camera chosen from the keyboard.
+    void launchPastTheCamera(ProgramRun &program)
+    {
+        writeClip(program);
+        ASSERT_TRUE(launch(program));
+        ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
+        typeInto("Choose Camera", {"Return"});
+    }
     DesktopView desktop;
 };
 
@@ -271,10 +279,9 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     QProcess compositor;
     startCompositorIfAsked(compositor);
     ProgramRun program({{FIRST_RUN_EVER, 1}});
-    writeClip(program);
-    ASSERT_TRUE(launch(program));
-    ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
-    typeInto("Choose Camera", {"Return"});
+    launchPastTheCamera(program);
+    if (HasFatalFailure())
+        return;
 
     QRect ready;
     const QRect mainWindow = startFromReadyQuestion(desktop, &ready);
@@ -398,61 +405,60 @@ TEST_F(FirstRunEndToEnd, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
     QProcess compositor;
     startCompositorIfAsked(compositor);
     ProgramRun program({{FIRST_RUN_EVER, 1}});
-    writeClip(program);
-    ASSERT_TRUE(launch(program));
-    ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
-    typeInto("Choose Camera", {"Return"});
-    const QRect main = startFromReadyQuestion(desktop);
-    ASSERT_FALSE(main.isNull());
-    const unsigned long mainId = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
-    const unsigned long paletteId = desktop.windowIds("Click Opts").value(0);
+    launchPastTheCamera(program);
+    if (HasFatalFailure())
+        return;
+    ASSERT_FALSE(startFromReadyQuestion(desktop).isNull());
     ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay").isNull());
+    ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
     typeInto("Settings", {});
-    expectSettingsWhole(desktop, Screen, "before the change");
-    const unsigned long settingsId = desktop.windowIds("Settings").value(0);
+    const QList<unsigned long> ids{desktop.windowIds(ProgramRun::mainWindowTitle()).value(0),
+                                   desktop.windowIds("Click Opts").value(0),
+                                   desktop.windowIds("Settings").value(0)};
+    const auto framesOf = [&] {
+        return QList<QRect>{desktop.frameOf(ids[0]), desktop.frameOf(ids[1]),
+                            desktop.frameOf(ids[2])};
+    };
+    const auto described = [](const QList<QRect> &frames) {
+        return "the main window's frame " + describe(frames.value(0)) + ", the palette's " +
+               describe(frames.value(1)) + ", the settings window's " + describe(frames.value(2));
+    };
     // Past the new screen's edges where the first run put them on the larger one.
     const QRect small(0, 0, 1366, 768);
-    for (const unsigned long id : {mainId, paletteId, settingsId})
-        ASSERT_FALSE(small.contains(desktop.frameOf(id))) << describe(desktop.frameOf(id));
+    QList<QRect> frames = framesOf();
+    for (const QRect &frame : frames)
+        ASSERT_FALSE(small.contains(frame)) << described(frames);
     screenshot("screen-change-1-before");
-
-    QList<QRect> frames;
     {
         ScreenSize smaller(small.size());
         ASSERT_TRUE(smaller.isSwitched());
         const QRect area = workArea();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                frames = {desktop.frameOf(mainId), desktop.frameOf(paletteId)};
+                frames = framesOf();
                 return area.contains(frames[0]) && area.contains(frames[1]) &&
-                       !frames[0].intersects(frames[1]) && desktop.coveredBy(paletteId).isEmpty();
+                       area.contains(frames[2]) && !frames[1].intersects(frames[0]) &&
+                       !frames[1].intersects(frames[2]);
             },
             patientMs(10000)))
-            << "the main window's frame " << describe(frames.value(0)) << ", the palette's "
-            << describe(frames.value(1)) << " in the work area " << describe(area);
-        expectSettingsWhole(desktop, area, "on the smaller screen");
+            << described(frames) << " in the work area " << describe(area);
         screenshot("screen-change-2-smaller");
-        frames << desktop.frameOf(settingsId);
     }
-    // Back on the larger screen: each window whole where it stands, so left there.
+    // Back on the larger screen each window is whole where it stands, so left there.
     QElapsedTimer kept;
     QList<QRect> now;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            now = {desktop.frameOf(mainId), desktop.frameOf(paletteId),
-                   desktop.frameOf(settingsId)};
-            if (now != frames)
+            if ((now = framesOf()) != frames)
                 kept.invalidate();
             else if (!kept.isValid())
                 kept.start();
             return kept.isValid() && kept.elapsed() >= 2000;
         },
         patientMs(10000)))
-        << "the frames " << describe(now.value(0)) << ", " << describe(now.value(1)) << ", "
-        << describe(now.value(2)) << " were " << describe(frames.value(0)) << ", "
-        << describe(frames.value(1)) << ", " << describe(frames.value(2));
+        << described(now) << " were " << described(frames);
     screenshot("screen-change-3-larger-again");
-    EXPECT_TRUE(program.quit(desktop, main));
+    EXPECT_TRUE(program.quit(desktop, QRect()));
 }
 
 class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>
@@ -469,10 +475,9 @@ TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScree
     QProcess compositor;
     startCompositorIfAsked(compositor);
     ProgramRun program({{FIRST_RUN_EVER, 1}});
-    writeClip(program);
-    ASSERT_TRUE(launch(program));
-    ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
-    typeInto("Choose Camera", {"Return"});
+    launchPastTheCamera(program);
+    if (HasFatalFailure())
+        return;
     ASSERT_FALSE(startFromReadyQuestion(desktop).isNull());
     const unsigned long palette = desktop.windowIds("Click Opts").value(0);
     const unsigned long main = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
