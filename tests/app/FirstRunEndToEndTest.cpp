@@ -399,9 +399,14 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledFirstRun,
 // placed by the first run on the larger one, and the settings window open beside them come
 // whole into the new work area, the palette clear of the main window; made larger again, each
 // stays where it is.
-TEST_F(FirstRunEndToEnd, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
+class ScreenChange : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>
+{};
+
+TEST_P(ScreenChange, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
 {
     ASSERT_TRUE(desktop.isOpen());
+    ASSERT_TRUE(setFontResolution(GetParam()));
+    const QString shot = QStringLiteral("screen-change-dpi%1-").arg(GetParam());
     QProcess compositor;
     startCompositorIfAsked(compositor);
     ProgramRun program({{FIRST_RUN_EVER, 1}});
@@ -412,6 +417,13 @@ TEST_F(FirstRunEndToEnd, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
     ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay").isNull());
     ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
     typeInto("Settings", {});
+    // Restored from minimised once its frame holds it (openbox draws the frame opening first).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return desktop.frameOf(desktop.windowIds("Settings").value(0))
+                .contains(desktop.windows("Settings").value(0));
+        },
+        patientMs(10000)));
     const QList<unsigned long> ids{desktop.windowIds(ProgramRun::mainWindowTitle()).value(0),
                                    desktop.windowIds("Click Opts").value(0),
                                    desktop.windowIds("Settings").value(0)};
@@ -428,7 +440,7 @@ TEST_F(FirstRunEndToEnd, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
     QList<QRect> frames = framesOf();
     for (const QRect &frame : frames)
         ASSERT_FALSE(small.contains(frame)) << described(frames);
-    screenshot("screen-change-1-before");
+    screenshot(qPrintable(shot + "1-before"));
     {
         ScreenSize smaller(small.size());
         ASSERT_TRUE(smaller.isSwitched());
@@ -442,7 +454,7 @@ TEST_F(FirstRunEndToEnd, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
             },
             patientMs(10000)))
             << described(frames) << " in the work area " << describe(area);
-        screenshot("screen-change-2-smaller");
+        screenshot(qPrintable(shot + "2-smaller"));
     }
     // Back on the larger screen each window is whole where it stands, so left there.
     QElapsedTimer kept;
@@ -457,9 +469,14 @@ TEST_F(FirstRunEndToEnd, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
         },
         patientMs(10000)))
         << described(now) << " were " << described(frames);
-    screenshot("screen-change-3-larger-again");
+    screenshot(qPrintable(shot + "3-larger-again"));
     EXPECT_TRUE(program.quit(desktop, QRect()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScreenChange, ::testing::Values(96, 192),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "Dpi" + std::to_string(info.param);
+                         });
 
 class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>
 {};
