@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -417,6 +418,13 @@ void MainWindow::fitWindowsToChangedScreen()
 {
     if (quitInProgress)
         return;
+    // The placement waits for the window manager's frames meanwhile; a change that comes then
+    // is taken once this one is done.
+    if (fittingToScreens) {
+        screensSettled.start();
+        return;
+    }
+    const QScopedValueRollback<bool> fitting(fittingToScreens, true);
     syncDevicePixelRatio();
     const QRect area = logicalWorkArea();
     if (area.isEmpty())

@@ -92,4 +92,5 @@ private:
     bool quitInProgress = false;
     bool endRequested = false;
     QTimer screensSettled;
+    bool fittingToScreens = false;
 };
