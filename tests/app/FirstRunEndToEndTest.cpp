@@ -141,6 +141,15 @@ protected:
         ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
         typeInto("Choose Camera", {"Return"});
     }
+    // The first run at that font resolution, started past its questions from the keyboard.
+    void startFirstRun(ProgramRun &program, QProcess &compositor, int dpi)
+    {
+        ASSERT_TRUE(setFontResolution(dpi));
+        startCompositorIfAsked(compositor);
+        launchPastTheCamera(program);
+        if (!HasFatalFailure())
+            ASSERT_FALSE(startFromReadyQuestion(desktop).isNull());
+    }
     DesktopView desktop;
 };
 
@@ -405,15 +414,12 @@ class ScreenChange : public FirstRunEndToEnd, public ::testing::WithParamInterfa
 TEST_P(ScreenChange, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
 {
     ASSERT_TRUE(desktop.isOpen());
-    ASSERT_TRUE(setFontResolution(GetParam()));
     const QString shot = QStringLiteral("screen-change-dpi%1-").arg(GetParam());
     QProcess compositor;
-    startCompositorIfAsked(compositor);
     ProgramRun program({{FIRST_RUN_EVER, 1}});
-    launchPastTheCamera(program);
+    startFirstRun(program, compositor, GetParam());
     if (HasFatalFailure())
         return;
-    ASSERT_FALSE(startFromReadyQuestion(desktop).isNull());
     ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay").isNull());
     ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
     typeInto("Settings", {});
@@ -486,16 +492,12 @@ class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInter
 TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScreen)
 {
     ASSERT_TRUE(desktop.isOpen());
-    const int dpi = GetParam();
-    const QString shot = QStringLiteral("frames-dpi%1-").arg(dpi);
-    ASSERT_TRUE(setFontResolution(dpi));
+    const QString shot = QStringLiteral("frames-dpi%1-").arg(GetParam());
     QProcess compositor;
-    startCompositorIfAsked(compositor);
     ProgramRun program({{FIRST_RUN_EVER, 1}});
-    launchPastTheCamera(program);
+    startFirstRun(program, compositor, GetParam());
     if (HasFatalFailure())
         return;
-    ASSERT_FALSE(startFromReadyQuestion(desktop).isNull());
     const unsigned long palette = desktop.windowIds("Click Opts").value(0);
     const unsigned long main = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
     ASSERT_NE(palette, 0u);
