@@ -20,6 +20,8 @@
 #include <QLayout>
 #include <QWidget>
 
+#include <initializer_list>
+
 #include <opencv2/core/utility.hpp>
 
 namespace {
@@ -203,6 +205,14 @@ FacialDetectionApp::~FacialDetectionApp()
     delete oswExternal;
     delete oswLips;
     delete oswFaceNotFound;
+}
+
+void FacialDetectionApp::placeWarningsAgain()
+{
+    for (OnScreenWarning *warning : std::initializer_list<OnScreenWarning *>{
+             oswFaceNotFound, oswLips, oswExternal, oswAutoCenter, oswCameraStopped})
+        if (warning)
+            warning->placeAgainIfShown();
 }
 
 FacialDetectionApp *FacialDetectionApp::instance()

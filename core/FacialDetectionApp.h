@@ -108,6 +108,8 @@ public:
     osw_ExternalMouseMoveDetected *externalMouseMoveWindow() const { return oswExternal; }
     osw_AutoCenter *autoCenterWindow() const { return oswAutoCenter; }
     osw_CameraStopped *cameraStoppedWindow() const { return oswCameraStopped; }
+    // The warnings shown, placed again on a screen that changed under them.
+    void placeWarningsAgain();
 
     // Refresh guards of the settings window and the main window (GUI thread only).
     bool settingsWindowLoading = false;

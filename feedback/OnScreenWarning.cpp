@@ -29,6 +29,12 @@ void OnScreenWarning::placeOnPrimaryScreen(int heightDivisor)
          primary.y() + primary.height() / heightDivisor - frame.height() / 2);
 }
 
+void OnScreenWarning::placeAgainIfShown()
+{
+    if (isVisible() && placedAt > 0)
+        placeOnPrimaryScreen(placedAt);
+}
+
 void OnScreenWarning::Show()
 {
     // Placed again: the screen and its scale may have changed since (at the construction the

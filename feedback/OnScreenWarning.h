@@ -3,13 +3,15 @@
 #include <QDialog>
 
 // A large half-transparent notice over every other program that never takes the focus or
-// the mouse. The four warnings of the program derive from it; each builds its form and is
-// placed once, at construction.
+// the mouse. The warnings of the program derive from it; each builds its form and is placed
+// at each showing, and again when the screen changes under it.
 class OnScreenWarning : public QDialog
 {
     Q_OBJECT
 public:
     explicit OnScreenWarning(QWidget *parent);
+    // Shown, placed again as at its showing: the screen changed under it.
+    void placeAgainIfShown();
 
 signals:
     // After each Show (true) and Hide (false), repeated ones included.

@@ -4,6 +4,7 @@
 #include "core/SettingsKeys.h"
 #include "core/WindowFit.h"
 #include "engine/ClickEngine.h"
+#include "engine/SyntheticInput.h"
 #include "engine/SystemCursorReplacement.h"
 #include "engine/TrackingParameters.h"
 #include "feedback/StateNotifier.h"
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -41,6 +43,9 @@ const int TrackerEndWaitMs = 3000;
 // Then the worker's thread gets this long to end before the program goes on without it.
 const int TrackerStopWaitMs = 5000;
 const int FrameWaitMs = 1000;
+// A change of the screens arrives as several signals (the size, then the work area once the
+// window manager has followed it): the windows are fitted once none has come for this long.
+const int ScreensSettledMs = 300;
 
 FacialDetectionApp *app()
 {
@@ -186,6 +191,7 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Tovra Mouse ") + QStringLiteral("- ") +
                    (application ? application->versionText : QString()));
     keepInWorkAreaWhenResized(this);
+    watchScreens();
 }
 
 MainWindow::~MainWindow()
@@ -381,6 +387,84 @@ void MainWindow::placeWindowsAsOnFirstRun(Placing placing)
                workArea.y() + workArea.height() - pause.frameGeometry().height());
     placedOnPurpose(&pause);
     pause.setVisible(pauseShown);
+}
+
+void MainWindow::watchScreens()
+{
+    screensSettled.setSingleShot(true);
+    screensSettled.setInterval(ScreensSettledMs);
+    connect(&screensSettled, &QTimer::timeout, this, &MainWindow::fitWindowsToChangedScreen);
+    const auto changed = [this] { screensSettled.start(); };
+    const auto watch = [this, changed](QScreen *screen) {
+        connect(screen, &QScreen::geometryChanged, this, changed);
+        connect(screen, &QScreen::availableGeometryChanged, this, changed);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, changed);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    auto *application = static_cast<QGuiApplication *>(QCoreApplication::instance());
+    connect(application, &QGuiApplication::screenAdded, this, [watch, changed](QScreen *screen) {
+        watch(screen);
+        changed();
+    });
+    connect(application, &QGuiApplication::screenRemoved, this, changed);
+    connect(application, &QGuiApplication::primaryScreenChanged, this, changed);
+}
+
+// A window still whole where it stands stays there: the user put it so. One that is not is
+// brought inside the work area; where that brings the main window and a click window over each
+// other's buttons, they are placed as on a first run on this screen.
+void MainWindow::fitWindowsToChangedScreen()
+{
+    if (quitInProgress)
+        return;
+    // The placement waits for the window manager's frames meanwhile; a change that comes then
+    // is taken once this one is done.
+    if (fittingToScreens) {
+        screensSettled.start();
+        return;
+    }
+    const QScopedValueRollback<bool> fitting(fittingToScreens, true);
+    syncDevicePixelRatio();
+    const QRect area = logicalWorkArea();
+    if (area.isEmpty())
+        return;
+    // Whole in the work area, or on another screen where the user keeps it.
+    const auto whole = [&area](const QWidget *window) {
+        const QRect frame = window->frameGeometry();
+        if (area.contains(frame))
+            return true;
+        if (onPrimaryScreen(window))
+            return false;
+        for (const QScreen *screen : QGuiApplication::screens())
+            if (screen != QGuiApplication::primaryScreen() &&
+                screen->availableGeometry().contains(frame))
+                return true;
+        return false;
+    };
+    ClickOptionsWindow &options = settings.clickOptionsWindow;
+    bool moved = false;
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !whole(this)) {
+        fitToWorkArea(this);
+        moved = true;
+    }
+    if (!whole(&options)) {
+        if (options.isVisible() && !options.isMinimized())
+            options.fitIntoWorkArea();
+        else
+            fitToWorkArea(&options);
+        moved = true;
+    }
+    if (!whole(&settings.clickPause)) {
+        fitToWorkArea(&settings.clickPause);
+        moved = true;
+    }
+    if (moved && coversAClickWindow())
+        placeWindowsAsOnFirstRun(Placing::Apart);
+    if (settings.isVisible() && !whole(&settings))
+        settings.fitBesideClickWindow();
+    if (FacialDetectionApp *application = app())
+        application->placeWarningsAgain();
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 #include "ui/settings/SettingsWindow.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 namespace Ui {
 class MainWindow;
@@ -62,6 +63,10 @@ private:
         Apart
     };
     void placeWindowsAsOnFirstRun(Placing placing);
+    // The screens' size, work area or scale changing while it runs: each window that is no
+    // longer whole where it stands is brought into the new work area, once the change settles.
+    void watchScreens();
+    void fitWindowsToChangedScreen();
 
     void onAppSettingsChanged();
     void onFaceClickClicked(bool checked);
@@ -86,4 +91,6 @@ private:
     SettingsWindow settings;
     bool quitInProgress = false;
     bool endRequested = false;
+    QTimer screensSettled;
+    bool fittingToScreens = false;
 };

@@ -5,8 +5,9 @@
 // too, the settings window with nothing of it cut off at its edges; the palette's frame stays on
 // the screen when the palette is grown at the right edge; a choice made in the camera dialog
 // survives the reset of all settings that follows it. So at scale 1.5 too, and restarted on
-// another screen; the question to quit stands above the palette. A start in a Wayland session
-// says so and goes on; one without a display ends with a line.
+// another screen, and on a screen made smaller while it runs; the question to quit stands above
+// the palette. A start in a Wayland session says so and goes on; one without a display ends
+// with a line.
 
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
@@ -131,6 +132,23 @@ protected:
     {
         ASSERT_TRUE(writeFaceClip(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"),
                                   program.clipPath(), [](double) { return cv::Point2d(0, 0); }));
+    }
+    // Started on its clip, the camera chosen from the keyboard.
+    void launchPastTheCamera(ProgramRun &program)
+    {
+        writeClip(program);
+        ASSERT_TRUE(launch(program));
+        ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
+        typeInto("Choose Camera", {"Return"});
+    }
+    // The first run at that font resolution, started past its questions from the keyboard.
+    void startFirstRun(ProgramRun &program, QProcess &compositor, int dpi)
+    {
+        ASSERT_TRUE(setFontResolution(dpi));
+        startCompositorIfAsked(compositor);
+        launchPastTheCamera(program);
+        if (!HasFatalFailure())
+            ASSERT_FALSE(startFromReadyQuestion(desktop).isNull());
     }
     DesktopView desktop;
 };
@@ -270,10 +288,9 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     QProcess compositor;
     startCompositorIfAsked(compositor);
     ProgramRun program({{FIRST_RUN_EVER, 1}});
-    writeClip(program);
-    ASSERT_TRUE(launch(program));
-    ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
-    typeInto("Choose Camera", {"Return"});
+    launchPastTheCamera(program);
+    if (HasFatalFailure())
+        return;
 
     QRect ready;
     const QRect mainWindow = startFromReadyQuestion(desktop, &ready);
@@ -387,6 +404,86 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledFirstRun,
                                     nameSuffix(info.param);
                          });
 
+// The screen made smaller while it runs (a laptop undocked): the main window and the palette,
+// placed by the first run on the larger one, and the settings window open beside them come
+// whole into the new work area, the palette clear of the main window; made larger again, each
+// stays where it is.
+class ScreenChange : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>
+{};
+
+TEST_P(ScreenChange, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
+{
+    ASSERT_TRUE(desktop.isOpen());
+    const QString shot = QStringLiteral("screen-change-dpi%1-").arg(GetParam());
+    QProcess compositor;
+    ProgramRun program({{FIRST_RUN_EVER, 1}});
+    startFirstRun(program, compositor, GetParam());
+    if (HasFatalFailure())
+        return;
+    ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay").isNull());
+    ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
+    typeInto("Settings", {});
+    // Restored from minimised once its frame holds it (openbox draws the frame opening first).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return desktop.frameOf(desktop.windowIds("Settings").value(0))
+                .contains(desktop.windows("Settings").value(0));
+        },
+        patientMs(10000)));
+    const QList<unsigned long> ids{desktop.windowIds(ProgramRun::mainWindowTitle()).value(0),
+                                   desktop.windowIds("Click Opts").value(0),
+                                   desktop.windowIds("Settings").value(0)};
+    const auto framesOf = [&] {
+        return QList<QRect>{desktop.frameOf(ids[0]), desktop.frameOf(ids[1]),
+                            desktop.frameOf(ids[2])};
+    };
+    const auto described = [](const QList<QRect> &frames) {
+        return "the main window's frame " + describe(frames.value(0)) + ", the palette's " +
+               describe(frames.value(1)) + ", the settings window's " + describe(frames.value(2));
+    };
+    // Past the new screen's edges where the first run put them on the larger one.
+    const QRect small(0, 0, 1366, 768);
+    QList<QRect> frames = framesOf();
+    for (const QRect &frame : frames)
+        ASSERT_FALSE(small.contains(frame)) << described(frames);
+    screenshot(qPrintable(shot + "1-before"));
+    {
+        ScreenSize smaller(small.size());
+        ASSERT_TRUE(smaller.isSwitched());
+        const QRect area = workArea();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                frames = framesOf();
+                return area.contains(frames[0]) && area.contains(frames[1]) &&
+                       area.contains(frames[2]) && !frames[1].intersects(frames[0]) &&
+                       !frames[1].intersects(frames[2]);
+            },
+            patientMs(10000)))
+            << described(frames) << " in the work area " << describe(area);
+        screenshot(qPrintable(shot + "2-smaller"));
+    }
+    // Back on the larger screen each window is whole where it stands, so left there.
+    QElapsedTimer kept;
+    QList<QRect> now;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if ((now = framesOf()) != frames)
+                kept.invalidate();
+            else if (!kept.isValid())
+                kept.start();
+            return kept.isValid() && kept.elapsed() >= 2000;
+        },
+        patientMs(10000)))
+        << described(now) << " were " << described(frames);
+    screenshot(qPrintable(shot + "3-larger-again"));
+    EXPECT_TRUE(program.quit(desktop, QRect()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScreenChange, ::testing::Values(96, 192),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "Dpi" + std::to_string(info.param);
+                         });
+
 class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>
 {};
 
@@ -395,17 +492,12 @@ class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInter
 TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScreen)
 {
     ASSERT_TRUE(desktop.isOpen());
-    const int dpi = GetParam();
-    const QString shot = QStringLiteral("frames-dpi%1-").arg(dpi);
-    ASSERT_TRUE(setFontResolution(dpi));
+    const QString shot = QStringLiteral("frames-dpi%1-").arg(GetParam());
     QProcess compositor;
-    startCompositorIfAsked(compositor);
     ProgramRun program({{FIRST_RUN_EVER, 1}});
-    writeClip(program);
-    ASSERT_TRUE(launch(program));
-    ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
-    typeInto("Choose Camera", {"Return"});
-    ASSERT_FALSE(startFromReadyQuestion(desktop).isNull());
+    startFirstRun(program, compositor, GetParam());
+    if (HasFatalFailure())
+        return;
     const unsigned long palette = desktop.windowIds("Click Opts").value(0);
     const unsigned long main = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
     ASSERT_NE(palette, 0u);

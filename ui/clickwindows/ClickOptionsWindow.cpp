@@ -297,6 +297,16 @@ void ClickOptionsWindow::keepOnScreen()
         move(kept.topLeft());
 }
 
+void ClickOptionsWindow::fitIntoWorkArea()
+{
+    // A least size drawn for the screen before may be taller than the new work area.
+    const int room = logicalWorkArea().height() - (frameGeometry().height() - height());
+    if (room > 0 && minimumHeight() > room)
+        setMinimumSize(minimumWidth() * room / minimumHeight(), room);
+    resizedSinceSettled = true;
+    keepOnScreen();
+}
+
 void ClickOptionsWindow::applyAspectRatio()
 {
     if (referenceSize.isEmpty() || !testAttribute(Qt::WA_WState_Created) || !isVisible())

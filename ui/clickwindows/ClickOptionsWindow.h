@@ -31,6 +31,9 @@ public:
 
     int heightForWidth(int width) const override;
     virtual int widthForHeight(int height) const;
+    // Brought whole into the work area, smaller in its own proportion where it is taller (the
+    // screen made smaller while it runs).
+    void fitIntoWorkArea();
 
 public slots:
     // Writes the ten mode and lock settings from the buttons.

@@ -778,6 +778,12 @@ void SettingsWindow::showEvent(QShowEvent *)
     fitToWorkAreaOnceFramed(this, within);
 }
 
+void SettingsWindow::fitBesideClickWindow()
+{
+    fitToWorkArea(this);
+    fitToWorkArea(this, roomBesideClickWindow());
+}
+
 QRect SettingsWindow::roomBesideClickWindow() const
 {
     for (const QWidget *shown : {static_cast<const QWidget *>(&clickOptionsWindow),

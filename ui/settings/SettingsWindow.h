@@ -145,6 +145,9 @@ public slots:
     // Its next show keeps the place it is given rather than the place saved (it is being
     // placed as on a first run).
     void keepPlaceAtNextShow() { keepPlace = true; }
+    // Brought whole into the work area; where that brings it over a click window, into the
+    // room beside it.
+    void fitBesideClickWindow();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -136,6 +136,17 @@ TEST(WarningDialogs, AreClickThroughToolWindowsPlacedOnThePrimaryScreen)
     platform::recordingPointerScreens().setScreens(QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768));
     face.Show();
     EXPECT_EQ(face.pos(), QPoint(683 - f.width() / 2, 384 - f.height() / 2));
+    // The screen changing under the application's warning shown: placed again on the new one;
+    // one not shown waits for its showing.
+    OnScreenWarning *shown = app()->faceNotFoundWindow();
+    const OnScreenWarning *hidden = app()->autoCenterWindow();
+    shown->Show();
+    const QPoint hiddenAt = hidden->pos();
+    platform::recordingPointerScreens().setScreens(QRect(0, 0, 1024, 600), QRect(0, 0, 1024, 600));
+    app()->placeWarningsAgain();
+    EXPECT_EQ(shown->pos(), QPoint(512 - f.width() / 2, 300 - f.height() / 2));
+    EXPECT_EQ(hidden->pos(), hiddenAt);
+    shown->Hide();
 }
 
 TEST(WarningDialogs, TheApplicationShowsAndHidesThemFromTheWorkerThread)
