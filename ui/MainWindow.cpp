@@ -320,7 +320,8 @@ void MainWindow::placeWindowsAsOnFirstRun(Placing placing)
     // A window manager that fitted the parked palette into the work area lowered it without
     // making it narrower: its width follows its height, in its own proportion.
     const int proportionalWidth = options.widthForHeight(optionsSize.height());
-    if (proportionalWidth > 0 && proportionalWidth < optionsSize.width() - 1)
+    if (optionsSize.height() + decoration.height() >= workArea.height() && proportionalWidth > 0 &&
+        proportionalWidth < optionsSize.width() - 1)
         optionsSize.setWidth(qMax(proportionalWidth, options.minimumWidth()));
     if (optionsSize.height() + decoration.height() < 460) {
         options.resize(optionsSize.width() + decoration.width(), 485);
