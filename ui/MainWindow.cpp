@@ -317,6 +317,12 @@ void MainWindow::placeWindowsAsOnFirstRun(Placing placing)
     // Sizes as asked for, not as the toolkit last heard them: on a busy desktop the window
     // manager's answer to the parking, with the size before, may come after a resize.
     QSize optionsSize = options.size();
+    // A window manager that fitted the parked palette into the work area lowered it without
+    // making it narrower: its width follows its height, in its own proportion.
+    const int proportionalWidth = options.widthForHeight(optionsSize.height());
+    if (optionsSize.height() + decoration.height() >= workArea.height() && proportionalWidth > 0 &&
+        proportionalWidth < optionsSize.width() - 1)
+        optionsSize.setWidth(qMax(proportionalWidth, options.minimumWidth()));
     if (optionsSize.height() + decoration.height() < 460) {
         options.resize(optionsSize.width() + decoration.width(), 485);
         options.adjustSize();

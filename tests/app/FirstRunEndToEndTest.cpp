@@ -233,15 +233,17 @@ class ScaledFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInter
 
 // Whether the window's last column and row of pixels are all its bare background (the colour of
 // its top-left corner): a page wider or higher than the window runs past its edges, with the
-// page's scroll bars and the far end of the tab bar.
-bool edgesBare(DesktopView &desktop, const QRect &client)
+// page's scroll bars and the far end of the tab bar. The last row only where lines drawn across
+// the window reach its sides.
+bool edgesBare(DesktopView &desktop, const QRect &client, bool lastColumn = true)
 {
     if (client.isNull())
         return false;
     const QRgb bare = desktop.grab(QRect(client.topLeft(), QSize(1, 1))).pixel(0, 0);
-    for (const QImage &edge :
-         {desktop.grab(QRect(client.right(), client.top(), 1, client.height())),
-          desktop.grab(QRect(client.left(), client.bottom(), client.width(), 1))})
+    QList<QImage> edges{desktop.grab(QRect(client.left(), client.bottom(), client.width(), 1))};
+    if (lastColumn)
+        edges.append(desktop.grab(QRect(client.right(), client.top(), 1, client.height())));
+    for (const QImage &edge : edges)
         for (int i = 0; i < edge.width() * edge.height(); ++i)
             if (edge.pixel(i % edge.width(), i / edge.width()) != bare)
                 return false;
@@ -362,8 +364,17 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
         << describe(paletteFrame) << " (covered by "
         << desktop.coveredBy(paletteId).join(", ").toStdString() << ")";
     screenshot(qPrintable(shot + "4-restarted"));
-    // Settings clicked, as with a mouse (the toolkit rounds 144 dpi to a scale of 2 too).
     ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
+    // The palette restored at the size saved: every button whole, the lowest not cut off.
+    QRect paletteClient;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            paletteClient = desktop.windows("Click Opts").value(0);
+            return edgesBare(desktop, paletteClient, false);
+        },
+        patientMs(10000)))
+        << "a button cut off at the edge of the palette " << describe(paletteClient);
+    // Settings clicked, as with a mouse (the toolkit rounds 144 dpi to a scale of 2 too).
     clickAt(ProgramRun::mainWindowButton(desktop.windows(ProgramRun::mainWindowTitle()).value(0),
                                          "settingsButton", restartDpi > 96 ? 2 : 1));
     ASSERT_FALSE(desktop.waitForWindow("Settings").isNull());

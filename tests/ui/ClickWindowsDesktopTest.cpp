@@ -177,6 +177,24 @@ TEST_F(ClickWindowsDesktop, TheFirstRunPutsTheMainWindowLeftOfThePaletteAndThePa
     desktop.remove(panel);
 }
 
+// Tells the window, as a window manager does, that it stands at a place and size of the
+// desktop's pixels (a synthetic configure notice).
+void tellGeometry(Display *dpy, QWidget &window, const QRect &geometry)
+{
+    XEvent notice{};
+    notice.xconfigure.type = ConfigureNotify;
+    notice.xconfigure.send_event = True;
+    notice.xconfigure.display = dpy;
+    notice.xconfigure.event = window.winId();
+    notice.xconfigure.window = window.winId();
+    notice.xconfigure.x = geometry.x();
+    notice.xconfigure.y = geometry.y();
+    notice.xconfigure.width = geometry.width();
+    notice.xconfigure.height = geometry.height();
+    XSendEvent(dpy, window.winId(), False, StructureNotifyMask, &notice);
+    XSync(dpy, False);
+}
+
 // A busy window manager answers late: it has told where and how large the palette stood when
 // the first run parked it, and the toolkit takes that in only once the first run has made the
 // palette smaller; the window manager answers the first run's own requests after the first run
@@ -217,20 +235,9 @@ protected:
         late = true;
         stopped = PrivateDesktop::windowManager();
         ::kill(stopped, SIGSTOP);
-        const QRect parked(palette->pos() * palette->devicePixelRatioF(),
-                           before * palette->devicePixelRatioF());
-        XEvent notice{};
-        notice.xconfigure.type = ConfigureNotify;
-        notice.xconfigure.send_event = True;
-        notice.xconfigure.display = dpy;
-        notice.xconfigure.event = palette->winId();
-        notice.xconfigure.window = palette->winId();
-        notice.xconfigure.x = parked.x();
-        notice.xconfigure.y = parked.y();
-        notice.xconfigure.width = parked.width();
-        notice.xconfigure.height = parked.height();
-        XSendEvent(dpy, palette->winId(), False, StructureNotifyMask, &notice);
-        XSync(dpy, False);
+        tellGeometry(dpy, *palette,
+                     QRect(palette->pos() * palette->devicePixelRatioF(),
+                           before * palette->devicePixelRatioF()));
         // Taken in before the first run goes on.
         takenIn = QTest::qWaitFor([&] { return palette->size() == before; }, patientMs(2000));
         return false;
@@ -393,6 +400,21 @@ TEST_F(ClickWindowsDesktop, APaletteGrownPastTheRightEdgeComesBack)
     EXPECT_TRUE(QTest::qWaitFor([&] { return palette.frameGeometry().right() == screen.right(); },
                                 patientMs(5000)))
         << palette.frameGeometry().x() << "+" << palette.frameGeometry().width();
+
+    // Made taller than the screen without growing wider (a window manager's late answer): made
+    // smaller in its proportion, narrower too, and still flush with the right edge.
+    const int wide = palette.width();
+    tellGeometry(desktop.display(), palette,
+                 QRect(palette.geometry().topLeft(), QSize(wide, screen.height())));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect f = palette.frameGeometry();
+            return palette.width() < wide && f.bottom() <= screen.bottom() &&
+                   f.right() == screen.right();
+        },
+        patientMs(5000)))
+        << palette.frameGeometry().x() << "+" << palette.frameGeometry().width() << " "
+        << palette.width() << "x" << palette.height();
 }
 
 TEST_F(ClickWindowsDesktop, AClickOnThePaletteLeavesTheFocusWhereItWasAndGivesItBack)

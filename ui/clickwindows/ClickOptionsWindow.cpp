@@ -233,6 +233,13 @@ void ClickOptionsWindow::layOut(int width)
     }
 }
 
+void ClickOptionsWindow::scaleLayout()
+{
+    heightScale = double(height()) / layoutBase.height();
+    widthGrowth = width() - layoutBase.width();
+    layOut(width());
+}
+
 void ClickOptionsWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
@@ -245,17 +252,20 @@ void ClickOptionsWindow::resizeEvent(QResizeEvent *event)
             // scaled from the size they were drawn for.
             referenceSize = height() < SmallestSize.height() ? formSize : size();
             aspectRatio = double(referenceSize.width()) / referenceSize.height();
+            layoutBase = height() < formSize.height() ? formSize : size();
         }
         if (referenceSize == size()) {
+            // Shown lower than drawn, though not below its least size: the buttons are
+            // scaled down to fit, and the window itself is left as it was shown.
+            if (layoutBase != size())
+                scaleLayout();
             applyAspectRatio();
             return;
         }
     }
     if (referenceSize.isEmpty())
         return;
-    heightScale = double(height()) / referenceSize.height();
-    widthGrowth = width() - referenceSize.width();
-    layOut(width());
+    scaleLayout();
     applyAspectRatio();
     // Grown in proportion, a window flush with an edge grows past it: once the sizing settles
     // it is brought back.
@@ -279,21 +289,27 @@ void ClickOptionsWindow::keepOnScreen()
     if (screen.isEmpty() || !isVisible() || isMinimized())
         return;
     QRect frame = frameGeometry();
+    const QPoint at = frame.topLeft();
     // Never taller than the work area (a screen scaled up, a window manager that kept an older
     // size): smaller, in its own proportion.
     const QRect area = logicalWorkArea();
     const int decoration = frame.height() - height();
     if (!area.isEmpty() && frame.height() > area.height() && area.height() > decoration) {
+        // Made narrower too: one at the right edge, where the first run put it, stays there.
+        const int right = area.x() + area.width();
+        const bool atRightEdge = frame.x() < right && frame.x() + frame.width() >= right;
         const int h = qMax(minimumHeight(), area.height() - decoration);
         resize(qMax(minimumWidth(), width() * h / height()), h);
         frame = frameGeometry();
+        if (atRightEdge)
+            frame.moveLeft(right - frame.width());
     }
     // Its whole frame stays on the screens; resized on the primary screen, inside the work
     // area, where the first run put it.
     const bool resized = std::exchange(resizedSinceSettled, false);
     const QRect bounds = resized && !area.isEmpty() && onPrimaryScreen(this) ? area : screen;
     const QRect kept = ClickOptionsLayout::clampToScreen(frame, bounds);
-    if (kept.topLeft() != frame.topLeft())
+    if (kept.topLeft() != at)
         move(kept.topLeft());
 }
 

@@ -56,6 +56,7 @@ private:
     void showClickingState(bool active);
     void recordLayout();
     void layOut(int width);
+    void scaleLayout();
     // The window manager keeps the first-shown proportion; the toolkit drops the hint each
     // time it writes the window's size hints, so it is set again after every change.
     void applyAspectRatio();
@@ -71,6 +72,9 @@ private:
     double heightScale = 0;
     bool firstResizePending = true;
     QSize referenceSize;
+    // The size the widgets are scaled from: the drawn size where the window was first shown
+    // lower than that, so that every button stays whole; its first size otherwise.
+    QSize layoutBase;
     ClickOptionsLayout::Recorded recorded;
 
     // Set while UpdateUI shows the settings, so the buttons it sets write nothing half-done.

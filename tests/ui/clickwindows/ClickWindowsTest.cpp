@@ -325,18 +325,23 @@ TEST_F(ClickWindows, ThePaletteScalesWithItsHeightAndAsksToKeepItsProportion)
     QCoreApplication::processEvents();
     EXPECT_EQ(right->geometry(), QRect(8, 83, 75, 60));
 
-    // On a work area lower than its least size (1366 x 768 at a scale of 2) it is made smaller
-    // to fit, in its proportion, every button whole inside it.
-    platform::recordingProcess().setWorkArea(QRect(0, 0, 683, 384));
-    ClickOptionsWindow small;
-    small.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
-    EXPECT_LE(small.height(), 384);
-    EXPECT_NEAR(double(small.width()) / small.height(), 91.0 / 552.0, 0.01);
-    for (const QPushButton *b : small.findChildren<QPushButton *>())
-        EXPECT_TRUE(small.rect().contains(b->geometry()))
-            << b->objectName().toStdString() << " at " << b->y() << ", " << b->height()
-            << " high, in " << small.width() << "x" << small.height();
+    // On a work area lower than it was drawn for, it is made smaller to fit, in its proportion,
+    // every button whole inside it: lower than its least size too (1366 x 768 at a scale of 2),
+    // or only lower than drawn (at a scale of 1.5, where a start restores the size saved).
+    for (const QRect &area : {QRect(0, 0, 683, 384), QRect(0, 0, 910, 512)}) {
+        platform::recordingProcess().setWorkArea(area);
+        ClickOptionsWindow small;
+        if (area.height() > 460)
+            small.resize(small.width() * 480 / small.height(), 480);
+        small.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+        EXPECT_LE(small.height(), area.height());
+        EXPECT_NEAR(double(small.width()) / small.height(), 91.0 / 552.0, 0.01);
+        for (const QPushButton *b : small.findChildren<QPushButton *>())
+            EXPECT_TRUE(small.rect().contains(b->geometry()))
+                << b->objectName().toStdString() << " at " << b->y() << ", " << b->height()
+                << " high, in " << small.width() << "x" << small.height();
+    }
 }
 
 } // namespace
