@@ -6,6 +6,7 @@
 #include "core/AppFilePaths.h"
 #include "core/FacialDetectionApp.h"
 #include "core/SettingsKeys.h"
+#include "core/WindowFit.h"
 #include "platform/Platform.h"
 #include "platform/Process.h"
 #include "tests/support/Patience.h"
@@ -371,6 +372,30 @@ TEST_F(ClickWindowsDesktop, APaletteMovedOffTheScreenComesBack)
         },
         patientMs(5000)))
         << palette.frameGeometry().x() << "," << palette.frameGeometry().y();
+}
+
+// The window manager's word of the parking the first run measured the palette at, come late,
+// after the palette was placed: the palette stays where it was placed, not brought to the
+// screen's top left corner.
+TEST_F(ClickWindowsDesktop, ALateWordOfItsParkingLeavesThePaletteWherePlaced)
+{
+    ClickOptionsWindow palette;
+    palette.move(1500, 100);
+    palette.show();
+    ASSERT_TRUE(framed(palette));
+    placedOnPurpose(&palette);
+    const QPoint border = palette.geometry().topLeft() - palette.frameGeometry().topLeft();
+    tellGeometry(desktop.display(), palette, QRect(ParkingPlace + border, palette.size()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return palette.frameGeometry().topLeft() == ParkingPlace; },
+                                patientMs(5000)));
+    // Brought anywhere on the screen, it would be there once its move has settled.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return palette.frameGeometry().x() >= 0; }, 2000))
+        << palette.frameGeometry().x() << "," << palette.frameGeometry().y();
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(desktop.display(), palette.winId(), DefaultRootWindow(desktop.display()),
+                          0, 0, &x, &y, &child);
+    EXPECT_EQ(QPoint(x, y) - border, QPoint(1500, 100));
 }
 
 TEST_F(ClickWindowsDesktop, APaletteGrownPastTheRightEdgeComesBack)

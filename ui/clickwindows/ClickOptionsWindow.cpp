@@ -45,6 +45,9 @@ const ModeBinding Bindings[] = {
 
 const QSize SmallestSize(74, 460);
 const int MoveSettledMs = 250;
+// How near its parking place a frame counts as parked: a notice sent before the frame was known
+// puts it a border and a title bar off.
+const int ParkedNear = 100;
 
 bool isOn(FacialDetectionApp *application, const char *key)
 {
@@ -290,6 +293,10 @@ void ClickOptionsWindow::keepOnScreen()
         return;
     QRect frame = frameGeometry();
     const QPoint at = frame.topLeft();
+    // The window manager's late word of the parking it was measured at, after the first run
+    // placed it: the answer to that placement follows, and it is no place to bring back from.
+    if ((at - ParkingPlace).manhattanLength() < ParkedNear)
+        return;
     // Never taller than the work area (a screen scaled up, a window manager that kept an older
     // size): smaller, in its own proportion.
     const QRect area = logicalWorkArea();
