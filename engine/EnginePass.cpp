@@ -4,6 +4,7 @@
 #include "engine/ActionDispatch.h"
 #include "engine/ClickEngine.h"
 #include "engine/EngineResets.h"
+#include "engine/EngineSignals.h"
 #include "engine/EngineState.h"
 #include "engine/FacialGestures.h"
 #include "engine/SmileGesture.h"
@@ -102,6 +103,10 @@ void enginePassWithoutFrame(quint32 nowMs)
         return;
     gapEnded = true;
     releaseEverything();
+    // The ring at the pointer told how the head moved or rested: no longer true. The next
+    // frame draws the one it calls for.
+    if (EngineSignals *t = engineSignals())
+        emit t->MotionSN_SetImagePath(QStringLiteral("invisible.png"));
 }
 
 void releaseEverything()

@@ -16,8 +16,8 @@ bool runEnginePass(bool &dwellRan);
 void suspendEnginePass();
 
 // A pass without a frame at `nowMs`. A gap shorter than kNoFrameLimitMs changes nothing; a
-// longer one ends every gesture and dwell and lets go of what is held, once, as a lost face
-// does.
+// longer one ends every gesture and dwell, lets go of what is held and takes the ring at the
+// pointer away, once, as a lost face does.
 constexpr quint32 kNoFrameLimitMs = 500;
 void enginePassWithoutFrame(quint32 nowMs);
 

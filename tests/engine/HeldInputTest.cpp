@@ -5,6 +5,7 @@
 #include "engine/ActionDispatch.h"
 #include "engine/ClickEngine.h"
 #include "engine/EnginePass.h"
+#include "engine/EngineSignals.h"
 #include "engine/EngineState.h"
 #include "engine/FacialGestures.h"
 #include "engine/InputOwners.h"
@@ -13,6 +14,8 @@
 #include "platform/Platform.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "vision/FrameRecords.h"
+
+#include <QSignalSpy>
 
 namespace {
 
@@ -160,16 +163,21 @@ TEST_F(HeldInput, AShortGapWithoutFramesChangesNothingALongOneLetsGo)
     BlinkRecord &blink = blinkState.current;
     blink.inProgress = 1;
     gestureStart(7, blink.actionStarted, blink.actionEnded, false, InputOwner::SlowBlink);
+    QSignalSpy ring(engineSignals(), &EngineSignals::MotionSN_SetImagePath);
     for (int t = 0; t < 480; t += 20) {
         clock->advance(20);
         enginePassWithoutFrame(currentTimeMs32());
     }
     EXPECT_TRUE(leftHeld());
     EXPECT_TRUE(platform::inputSynthesis().isHeld(platform::Key::F13));
+    EXPECT_EQ(ring.count(), 0);
     for (int t = 0; t < 100; t += 20) {
         clock->advance(20);
         enginePassWithoutFrame(currentTimeMs32());
     }
+    // The ring at the pointer goes too, once.
+    ASSERT_EQ(ring.count(), 1);
+    EXPECT_EQ(ring.at(0).at(0).toString(), "invisible.png");
     EXPECT_FALSE(engineHoldsAnyInput());
     EXPECT_FALSE(leftHeld());
     EXPECT_EQ(blinkState.current.inProgress, 0);
