@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
+#include <QVector>
+
+class QLabel;
 
 // A large half-transparent notice over every other program that never takes the focus or
 // the mouse. The warnings of the program derive from it; each builds its form and is placed
@@ -23,9 +27,22 @@ public slots:
 
 protected:
     // Fits the dialog to its form and centres it horizontally on the primary screen, its
-    // centre 1/heightDivisor of the way down; again at each Show.
+    // centre 1/heightDivisor of the way down, whole in the work area; again at each Show.
     void placeOnPrimaryScreen(int heightDivisor);
 
 private:
+    // The form as built, narrowed to `area` with its text wrapped, and made smaller until
+    // every line of it stands whole there.
+    void fitInto(const QRect &area);
+    bool textWhole(const QRect &area) const;
+
+    struct LabelForm
+    {
+        QLabel *label;
+        QString text;
+        QSize minimum;
+    };
+    QVector<LabelForm> labels;
+    QSize formMinimum;
     int placedAt = 0;
 };

@@ -2,11 +2,13 @@
 
 #include "core/FacialDetectionApp.h"
 #include "feedback/osw_AutoCenter.h"
+#include "feedback/osw_CameraStopped.h"
 #include "feedback/osw_ExternalMouseMoveDetected.h"
 #include "feedback/osw_FaceNotFound.h"
 #include "feedback/osw_LipsNotClearlyVisible.h"
 #include "platform/Platform.h"
 #include "platform/recording/RecordingPointerScreens.h"
+#include "platform/recording/RecordingProcess.h"
 #include "tests/feedback/QtOverlayChecks.h"
 #include "tests/support/Patience.h"
 #include "ui_osw_AutoCenter.h"
@@ -16,6 +18,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -148,6 +151,47 @@ TEST(WarningDialogs, AreClickThroughToolWindowsPlacedOnThePrimaryScreen)
     EXPECT_EQ(hidden->pos(), hiddenAt);
     shown->Hide();
 }
+
+// Every warning on the screens users have, in logical pixels (800 x 480, 1280 x 720 and 1366 x
+// 768 at scale 2, 1366 x 768 at 1.5, 1920 x 1080 at 2 and 1), a panel at the top: whole in the work
+// area, each line of its text whole, wrapped or made smaller.
+class WarningsFit : public ::testing::TestWithParam<QSize>
+{};
+
+TEST_P(WarningsFit, EveryLineOfEachStandsWholeInTheWorkArea)
+{
+    platform::installRecording();
+    const QRect area(QPoint(0, 30), GetParam() - QSize(0, 30));
+    platform::recordingPointerScreens().setScreens(QRect(QPoint(), GetParam()));
+    platform::recordingProcess().setWorkArea(area);
+    for (OnScreenWarning *w : std::initializer_list<OnScreenWarning *>{
+             app()->faceNotFoundWindow(), app()->cameraStoppedWindow(),
+             app()->lipsNotClearlyVisibleWindow(), app()->externalMouseMoveWindow(),
+             app()->autoCenterWindow()}) {
+        w->Show();
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << w->objectName().toStdString();
+        for (const QLabel *label : w->findChildren<QLabel *>()) {
+            EXPECT_TRUE(w->rect().contains(label->geometry()));
+            QTextDocument text; // laid out as the label lays it out
+            text.setDocumentMargin(0);
+            text.setDefaultFont(label->font());
+            text.setHtml(label->text());
+            text.setTextWidth(label->contentsRect().width());
+            EXPECT_LE(text.idealWidth(), label->contentsRect().width())
+                << w->objectName().toStdString();
+            EXPECT_LE(text.size().height(), label->contentsRect().height());
+            // Made smaller only where it has to be: the heading as designed on a large screen.
+            if (GetParam().width() >= 1920)
+                EXPECT_GE(text.begin().begin().fragment().charFormat().fontPointSize(), 28);
+        }
+        w->Hide();
+    }
+    platform::recordingProcess().setWorkArea(QRect());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WarningsFit,
+                         ::testing::Values(QSize(400, 240), QSize(640, 360), QSize(683, 384),
+                                           QSize(908, 510), QSize(960, 540), QSize(1920, 1080)));
 
 TEST(WarningDialogs, TheApplicationShowsAndHidesThemFromTheWorkerThread)
 {
