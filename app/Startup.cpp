@@ -171,8 +171,8 @@ void tellOfAWaylandSession()
     if (QScreen *screen = QGuiApplication::primaryScreen(); box && screen) {
         const QRect area = screen->availableGeometry();
         box->adjustSize();
-        // The window manager's title bar above it has room; its lower border is thin.
-        box->move(area.center().x() - box->width() / 2, area.bottom() - box->height() - 20);
+        // Its frame wanted at the foot, then clear of the main window's buttons.
+        placeClearOfButtons(box, QPoint(area.center().x() - box->width() / 2, area.bottom()));
     }
 }
 

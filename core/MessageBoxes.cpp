@@ -1,11 +1,19 @@
 #include "core/MessageBoxes.h"
 
+#include "core/WindowFit.h"
+#include "platform/Platform.h"
+#include "platform/PointerScreens.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,7 +43,79 @@ protected:
     }
 };
 
+// What a window manager's frame adds around a window it has not framed yet.
+const QMargins kFrameAllowance(6, 30, 6, 6);
+
+// The main window's buttons and the click windows, where they are shown.
+QList<QRect> buttonsShown(const QWidget *except)
+{
+    QList<QRect> rects;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == except || !window->isVisible() || window->isMinimized())
+            continue;
+        const QString name = window->objectName();
+        if (name == QLatin1String("ClickOptionsWindow") || name == QLatin1String("ClickPause")) {
+            rects << window->frameGeometry();
+        } else if (name == QLatin1String("MainWindow")) {
+            QRect buttons;
+            for (const QAbstractButton *b : window->findChildren<QAbstractButton *>())
+                if (b->isVisibleTo(window))
+                    buttons |= QRect(b->mapToGlobal(QPoint()), b->size());
+            rects << buttons;
+        }
+    }
+    return rects;
+}
+
 } // namespace
+
+QRect clearPlace(const QRect &frame, const QRect &area, const QList<QRect> &avoid)
+{
+    if (frame.width() > area.width() || frame.height() > area.height())
+        return QRect();
+    // Beside each rectangle to avoid, on each side, or where the frame is wanted.
+    QList<int> xs{frame.x()}, ys{frame.y()};
+    for (const QRect &r : avoid) {
+        xs << r.left() - frame.width() << r.right() + 1;
+        ys << r.top() - frame.height() << r.bottom() + 1;
+    }
+    QRect best;
+    for (int x : xs) {
+        for (int y : ys) {
+            const QRect place(qBound(area.left(), x, area.right() + 1 - frame.width()),
+                              qBound(area.top(), y, area.bottom() + 1 - frame.height()),
+                              frame.width(), frame.height());
+            const auto over = [&](const QRect &r) { return place.intersects(r); };
+            if (std::none_of(avoid.begin(), avoid.end(), over) &&
+                (best.isNull() || (place.topLeft() - frame.topLeft()).manhattanLength() <
+                                      (best.topLeft() - frame.topLeft()).manhattanLength()))
+                best = place;
+        }
+    }
+    return best;
+}
+
+void placeClearOfButtons(QWidget *window, QPoint wanted)
+{
+    if (!window)
+        return;
+    const QRect area = logicalWorkArea();
+    const QRect screen = platform::pointerScreens().logicalPrimaryScreen();
+    const int centre = screen.center().y();
+    const QRect calibration(area.left(), centre - kCalibrationHeadingAboveCentre, area.width(),
+                            kCalibrationHeadingAboveCentre + kCalibrationPromptBelowCentre);
+    const QRect frame(wanted, window->size().grownBy(kFrameAllowance));
+    const QList<QRect> buttons = buttonsShown(window);
+    for (const QList<QRect> &avoid :
+         {buttons + QList<QRect>{calibration}, QList<QRect>{calibration}, buttons}) {
+        const QRect place = clearPlace(frame, area, avoid);
+        if (!place.isNull()) {
+            window->move(place.topLeft());
+            return;
+        }
+    }
+    window->move(wanted);
+}
 
 void showMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text,
                     const QString &buttonText, QWidget *parent)
@@ -82,6 +162,9 @@ QMessageBox *showClosingMessage(QMessageBox::Icon icon, const QString &title, co
                         Qt::WindowDoesNotAcceptFocus);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     QTimer::singleShot(closeAfterMs, box, &QWidget::close);
+    box->adjustSize();
+    const QRect area = logicalWorkArea();
+    placeClearOfButtons(box, area.center() - QPoint(box->width(), box->height()) / 2);
     box->show();
     return box;
 }

@@ -3,8 +3,16 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <QList>
+#include <QRect>
+
 class QCoreApplication;
 class QWidget;
+
+// The calibration draws over the middle of the primary screen: its heading this far above the
+// centre (logical pixels), its ring and prompt down to the other distance below it.
+constexpr int kCalibrationHeadingAboveCentre = 280;
+constexpr int kCalibrationPromptBelowCentre = 200;
 
 // A modal message box with one button of the given text; waits until it is closed.
 // Must run on the GUI thread.
@@ -19,10 +27,20 @@ void showMessageBoxOnGuiThread(QMessageBox::Icon icon, const QString &title, con
 
 // A message that waits for no hand: shown above the program's windows (the click windows stay
 // on top) and taking no keyboard focus, it closes by itself after `closeAfterMs`, or earlier
-// by its OK. Returns at once with the box (deleted when it closes); from a worker it is queued
-// to the GUI thread and nullptr comes back. For what a user without hands must learn without answering.
+// by its OK. Placed by placeClearOfButtons, wanted in the middle of the work area. Returns at once
+// with the box (deleted when it closes); from a worker it is queued to the GUI thread and nullptr
+// comes back. For what a user without hands must learn without answering.
 QMessageBox *showClosingMessage(QMessageBox::Icon icon, const QString &title, const QString &text,
                                 int closeAfterMs = 10000);
+
+// Moves the window, whose frame is wanted with its top left at `wanted`, as near there as it
+// stands whole in the work area and clear of the calibration's band, the main window's buttons
+// and the click windows; where the screen has no such room, clear of the calibration alone,
+// else of the buttons and click windows alone, else at `wanted`.
+void placeClearOfButtons(QWidget *window, QPoint wanted);
+// The place of `frame`'s size nearest its own (fewest pixels moved) whole in `area` and over
+// none of `avoid`; a null rectangle where there is none.
+QRect clearPlace(const QRect &frame, const QRect &area, const QList<QRect> &avoid);
 
 // From now on every message box the program shows, and every other window it waits on (a
 // question, a file dialog), stands above the click windows, which stay on top of other

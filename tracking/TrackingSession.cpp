@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/FacialDetectionApp.h"
+#include "core/MessageBoxes.h"
 #include "engine/ActionDispatch.h"
 #include "engine/ClickEngine.h"
 #include "engine/SyntheticInput.h"
@@ -67,7 +68,8 @@ bool TrackingSession::startCalibration(bool force)
     smileModeAtStart = smileClicking();
     forcedAtStart = force;
     // The label is drawn in the desktop's pixels, the screen's centre is in the program's.
-    const QPoint heading = platform::pointerScreens().toPhysical(QPoint(x, y - 280));
+    const QPoint heading =
+        platform::pointerScreens().toPhysical(QPoint(x, y - kCalibrationHeadingAboveCentre));
     CalibrationText.StartBelow(text, heading.x(), heading.y(), 2, 2);
     CalibrationText.SetSize(55);
     CalibrationText.SetTextColor(kLabelColor);

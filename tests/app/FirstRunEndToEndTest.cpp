@@ -628,8 +628,8 @@ TEST_F(FirstRunEndToEnd, AutoCloseTickedInTheCameraDialogSurvivesTheReset)
 }
 
 // A start in a Wayland session goes on, and says so as tracking begins, at the foot of the screen
-// clear of the calibration, in a box that closes by itself; a start without any display ends
-// with one line that names the session it needs.
+// clear of the calibration and the main window's buttons, in a box that closes by itself; a start
+// without any display ends with one line that names the session it needs.
 TEST_F(FirstRunEndToEnd, AWaylandSessionIsToldAndTheStartGoesOnWithoutADisplayItEndsInOneLine)
 {
     ASSERT_TRUE(desktop.isOpen());
@@ -642,6 +642,14 @@ TEST_F(FirstRunEndToEnd, AWaylandSessionIsToldAndTheStartGoesOnWithoutADisplayIt
     const QRect notice = desktop.waitForWindow("Tovra Mouse");
     EXPECT_TRUE(onScreen(notice) && notice.top() > Screen.center().y())
         << desktop.describe().toStdString();
+    // Clear of the main window's buttons and the click windows.
+    const QRect frame = desktop.frameOf(desktop.windowIds("Tovra Mouse").value(0));
+    const QRect row = QRect(ProgramRun::mainWindowButton(mainWindow, "settingsButton"),
+                            ProgramRun::mainWindowButton(mainWindow, "exitButton"))
+                          .normalized();
+    EXPECT_FALSE(frame.intersects(row) ||
+                 frame.intersects(desktop.frameOf(desktop.windowIds("Click Opts").value(0))))
+        << describe(frame) << " over the buttons " << describe(row);
     screenshot("wayland-notice");
     EXPECT_TRUE(desktop.waitUntilGone("Tovra Mouse"));
     EXPECT_TRUE(program.lastOutput().contains("This is a Wayland session"));

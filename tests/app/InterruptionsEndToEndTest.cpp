@@ -400,46 +400,35 @@ TEST(CameraStopEndToEnd, AStoppedCameraIsToldRingsHideNothingIsHeldAndPicturesEn
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }
 
-// The pixels of the ring's blue band drawn at the pointer while it moves.
-int ringPixelsAtThePointer(DesktopView &desktop)
-{
-    const QImage around =
-        desktop.grab(QRect(desktop.pointer() - QPoint(200, 200), QSize(400, 400)));
-    int n = 0;
-    for (int i = 0; i < around.width() * around.height(); ++i) {
-        const QRgb p = around.pixel(i % around.width(), i / around.width());
-        n += std::abs(qRed(p) - 44) + std::abs(qGreen(p) - 158) + std::abs(qBlue(p) - 190) < 24;
-    }
-    return n;
-}
-
-// The camera cut while the head moves and the ring at the pointer shows it: the pointer rests,
-// and the ring goes with the pictures; it comes back with them.
+// The camera cut while the head moves: the ring drawn at the pointer as it moves goes with the
+// pictures, as the pointer rests, and comes back with them.
 TEST(CameraStopEndToEnd, TheRingAtThePointerGoesWithThePicturesAndComesBackWithThem)
 {
     DesktopView desktop;
     ASSERT_TRUE(desktop.isOpen());
     ProgramRun program({{ACTIVATE_MMM_DETECTION, 0}, {SHOW_CLICK_OPTIONS, 0}});
-    // Side to side at an even pace, turning every second.
     ASSERT_TRUE(writeFaceClip(
         QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"), program.clipPath(),
         [](double s) { return cv::Point2d(60 * std::abs(std::fmod(s, 2.0) - 1.0), 0); }));
     const QRect mainWindow = program.start(desktop);
-    ASSERT_FALSE(mainWindow.isNull());
-    ASSERT_FALSE(desktop.waitForWindow(Overlay).isNull());
+    ASSERT_FALSE(mainWindow.isNull() || desktop.waitForWindow(Overlay).isNull());
     ASSERT_TRUE(desktop.waitUntilGone(Overlay));
     xdotool({"mousemove", "400", "850"}); // where the notice does not cover the ring
-    const auto ringShown = [&] { return ringPixelsAtThePointer(desktop) > 200; };
+    const auto ringShown = [&] {          // its blue band, on the screen around the pointer
+        const QImage around =
+            desktop.grab(QRect(desktop.pointer() - QPoint(200, 200), QSize(400, 400)));
+        int n = 0;
+        for (int i = 0; i < around.width() * around.height(); ++i)
+            n += around.pixel(i % around.width(), i / around.width()) == qRgb(44, 158, 190);
+        return n > 200;
+    };
     ASSERT_TRUE(program.clip.waitFor(ringShown, program.clip.seconds() + 10.0));
-
     const QByteArray pictures = TestHome::readFile(program.clipPath());
     ASSERT_TRUE(QFile::resize(program.clipPath(), 0));
     screenshot("camera-cut-ring-shown");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ringShown(); }, patientMs(5000)))
-        << ringPixelsAtThePointer(desktop) << " pixels of the ring at the pointer";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ringShown(); }, patientMs(5000)));
     EXPECT_FALSE(desktop.waitForWindow("No Pictures From the Camera").isNull() || ringShown());
     screenshot("camera-cut-ring-gone");
-
     TestHome::writeFile(program.clipPath() + ".new", pictures);
     ASSERT_EQ(std::rename(qPrintable(program.clipPath() + ".new"), qPrintable(program.clipPath())),
               0);

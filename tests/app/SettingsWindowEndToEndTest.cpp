@@ -228,7 +228,8 @@ TEST(SettingsWindowEndToEnd, ADraggedSliderReachesTheSettingsFileAndThePointer)
 }
 
 // Starting at login ticked, the autostart folder a plain file: with nobody at the keys, the
-// start says so in a message that closes itself and goes on, and the box shows the truth.
+// start says so in a message that closes itself, clear of the calibration, and goes on, and
+// the box shows the truth.
 TEST(AutostartEndToEnd, AnEntryThatCannotBeWrittenHoldsNoStartAndUnticksTheBox)
 {
     DesktopView desktop;
@@ -246,6 +247,11 @@ TEST(AutostartEndToEnd, AnEntryThatCannotBeWrittenHoldsNoStartAndUnticksTheBox)
     ASSERT_TRUE(program.launch());
     ASSERT_FALSE(desktop.waitForWindow("Warning: Command Failed").isNull());
     ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay").isNull()) << "the start waits";
+    // The calibration's heading, ring and prompt drawn clear of it.
+    const QRect told = desktop.frameOf(desktop.windowIds("Warning: Command Failed").value(0));
+    for (const QRect &overlay : desktop.windows("Tovra Mouse overlay"))
+        EXPECT_FALSE(overlay.intersects(told)) << desktop.describe().toStdString();
+    screenshot("autostart-failure-told");
     EXPECT_TRUE(pointerMovesWithin(desktop, program.clip, 40.0)) << program.clip.describe();
     EXPECT_TRUE(desktop.waitUntilGone("Warning: Command Failed"));
     EXPECT_EQ(program.setting(START_AUTOMATICALLY).toInt(), 0);

@@ -16,6 +16,7 @@
 #include "ui_osw_FaceNotFound.h"
 #include "ui_osw_LipsNotClearlyVisible.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTextBlock>
@@ -164,10 +165,12 @@ TEST_P(WarningsFit, EveryLineOfEachStandsWholeInTheWorkArea)
     const QRect area(QPoint(0, 30), GetParam() - QSize(0, 30));
     platform::recordingPointerScreens().setScreens(QRect(QPoint(), GetParam()));
     platform::recordingProcess().setWorkArea(area);
-    for (OnScreenWarning *w : std::initializer_list<OnScreenWarning *>{
-             app()->faceNotFoundWindow(), app()->cameraStoppedWindow(),
-             app()->lipsNotClearlyVisibleWindow(), app()->externalMouseMoveWindow(),
-             app()->autoCenterWindow()}) {
+    int warnings = 0;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *w = qobject_cast<OnScreenWarning *>(window);
+        if (!w)
+            continue;
+        ++warnings;
         w->Show();
         EXPECT_TRUE(area.contains(w->frameGeometry())) << w->objectName().toStdString();
         for (const QLabel *label : w->findChildren<QLabel *>()) {
@@ -186,6 +189,7 @@ TEST_P(WarningsFit, EveryLineOfEachStandsWholeInTheWorkArea)
         }
         w->Hide();
     }
+    EXPECT_EQ(warnings, 5);
     platform::recordingProcess().setWorkArea(QRect());
 }
 
