@@ -433,7 +433,6 @@ TEST(CameraStopEndToEnd, TheRingAtThePointerGoesWithThePicturesAndComesBackWithT
     ASSERT_EQ(std::rename(qPrintable(program.clipPath() + ".new"), qPrintable(program.clipPath())),
               0);
     EXPECT_TRUE(QTest::qWaitFor(ringShown, patientMs(20000)));
-    screenshot("camera-back-ring-back");
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }
 

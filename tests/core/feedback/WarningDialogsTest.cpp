@@ -2,7 +2,6 @@
 
 #include "core/FacialDetectionApp.h"
 #include "feedback/osw_AutoCenter.h"
-#include "feedback/osw_CameraStopped.h"
 #include "feedback/osw_ExternalMouseMoveDetected.h"
 #include "feedback/osw_FaceNotFound.h"
 #include "feedback/osw_LipsNotClearlyVisible.h"
@@ -172,16 +171,15 @@ TEST_P(WarningsFit, EveryLineOfEachStandsWholeInTheWorkArea)
             continue;
         ++warnings;
         w->Show();
-        EXPECT_TRUE(area.contains(w->frameGeometry())) << w->objectName().toStdString();
+        SCOPED_TRACE(w->objectName().toStdString());
         for (const QLabel *label : w->findChildren<QLabel *>()) {
-            EXPECT_TRUE(w->rect().contains(label->geometry()));
+            EXPECT_TRUE(area.contains(w->frameGeometry()) && w->rect().contains(label->geometry()));
             QTextDocument text; // laid out as the label lays it out
             text.setDocumentMargin(0);
             text.setDefaultFont(label->font());
             text.setHtml(label->text());
             text.setTextWidth(label->contentsRect().width());
-            EXPECT_LE(text.idealWidth(), label->contentsRect().width())
-                << w->objectName().toStdString();
+            EXPECT_LE(text.idealWidth(), label->contentsRect().width());
             EXPECT_LE(text.size().height(), label->contentsRect().height());
             // Made smaller only where it has to be: the heading as designed on a large screen.
             if (GetParam().width() >= 1920)
