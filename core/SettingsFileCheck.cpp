@@ -7,6 +7,7 @@
 #include "core/Trace.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -182,7 +183,7 @@ void backupOldSettingsFile()
                                  QObject::tr("Old settings file saved successfully!"));
     } else {
         QMessageBox::information(nullptr, QObject::tr("Backup Old Settings"),
-                                 QObject::tr("Could not save old settings file.  Please retry."));
+                                 QObject::tr("Could not save old settings file. Please retry."));
     }
 }
 
@@ -225,18 +226,26 @@ bool migrateOldSettingsFile(const std::function<bool()> &stopRequested)
     if (stopped())
         return false;
     // The old settings survive in the start-up backup; without it, keep the live file. A backup
-    // of version 3 was kept in place of a worse file: that file is kept aside, not deleted.
+    // of version 3 was kept in place of a worse file: that file is kept aside, not deleted,
+    // and the user is told where (the backup offered above was not it).
+    QString keptAs;
     if (QFile::exists(AppFilePaths::settingsFile) &&
         QFile::exists(AppFilePaths::settingsBackupFile)) {
         traceLine(0, 0,
                   "......... Removing current (old) .ini file name : " +
                       AppFilePaths::settingsFile);
         if (hasHotkeySettings(AppFilePaths::settingsBackupFile))
-            rejectSettingsFile(AppFilePaths::settingsFile, AppFilePaths::settingsRejectedFile);
+            rejectSettingsFile(AppFilePaths::settingsFile, AppFilePaths::settingsRejectedFile,
+                               &keptAs);
         else
             QFile::remove(AppFilePaths::settingsFile);
     }
+    QString thanks = QObject::tr("Please restart Tovra Mouse to start using it.");
+    if (!keptAs.isEmpty())
+        thanks += QStringLiteral("\n\n") +
+                  QObject::tr("The settings file you used before is kept as %1.")
+                      .arg(QDir::toNativeSeparators(keptAs));
     showMessageBox(QMessageBox::Information, QObject::tr("Thank you for upgrading to v3.x!"),
-                   QObject::tr("Please restart Tovra Mouse to start using it."));
+                   thanks);
     return true;
 }

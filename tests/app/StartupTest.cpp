@@ -205,7 +205,7 @@ TEST_F(Startup, WithoutACameraTheProgramStopsAndLeavesTheMouseAlone)
 {
     const ProbeRun run = probe({"--camera=fail"});
     EXPECT_EQ(run.value("EXIT "), "-99");
-    EXPECT_EQ(run.starting("DIALOG ").value(0), "DIALOG Error:  No Camera Found");
+    EXPECT_EQ(run.starting("DIALOG ").value(0), "DIALOG Error: No Camera Found");
     EXPECT_TRUE(run.starting("DURING").isEmpty());
     EXPECT_EQ(run.value("AFTER "), run.value("BEFORE "));
 }

@@ -165,6 +165,10 @@ TEST_F(Migration, AnOldFileWhoseBackupIsOfVersion3IsKeptAside)
     migrateOldSettingsFile();
     EXPECT_EQ(TestHome::readFile(AppFilePaths::settingsRejectedFile),
               "CLICK_MODE=0\nMOTION_MODE=1\n");
+    EXPECT_TRUE(answerer.texts().last().endsWith(
+        "\n\nThe settings file you used before is kept as " + AppFilePaths::settingsRejectedFile +
+        "."))
+        << answerer.texts().join(" | ").toStdString();
 }
 
 // Also when a stop request (a logout) ends the migration at its first question.
