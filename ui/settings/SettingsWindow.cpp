@@ -540,14 +540,15 @@ void SettingsWindow::explainAbsoluteMode()
 
 void SettingsWindow::explainRelativeMode()
 {
-    showNotice(this, tr("Relative Mode of Pointing"),
-               tr("In this mode, the mouse pointer will NOT follow head direction.\n\n") +
-                   tr("This is helpful when working with multiple monitors; however, it will result "
-                      "in situations where the pointer may not be in the center of the screen "
-                      "even when you are looking straight.\n\n") +
-                   tr("Note: Use the open mouth gesture OR push-then-pull-back against the "
-                      "screen edges to center the pointer.\n"),
-               tr("OK"));
+    showNotice(
+        this, tr("Relative Mode of Pointing"),
+        tr("In this mode, the mouse pointer will NOT follow head direction.\n\n") +
+            tr("This is helpful when working with multiple monitors; however, it will result "
+               "in situations where the pointer may not be in the center of the screen "
+               "even when you are looking straight.\n\n") +
+            tr("Note: Use the open mouth gesture OR push-then-pull-back against the "
+               "screen edges to center the pointer.\n"),
+        tr("OK"));
     ui->relativeModeRadio->setChecked(true);
     UpdatePersistentSettings();
 }
