@@ -118,6 +118,35 @@ QSet<QString> settingsIn(const QString &path)
 
 } // namespace
 
+QStringList completeSettingsFile(const QString &settingsPath, const QString &backupPath)
+{
+    if (!QFile::exists(backupPath) || !checkSettingsFile(backupPath))
+        return {};
+    QVariantMap file, backup;
+    QString why;
+    if (!IniFile::read(settingsPath, &file, &why) || !IniFile::read(backupPath, &backup, &why))
+        return {};
+    QStringList taken;
+    for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
+        if (!file.contains(it.key())) {
+            file.insert(it.key(), it.value());
+            taken << it.key();
+        }
+    }
+    if (taken.isEmpty())
+        return {};
+    // In one step: a failure leaves the file as it was, and the backup keeps what it lacks.
+    if (!IniFile::replaceWhole(settingsPath, IniFile::content(file), &why)) {
+        qWarning().noquote() << "The settings file lacks settings that its backup holds, and "
+                                "they could not be added to it -"
+                             << why;
+        return {};
+    }
+    qWarning().noquote() << "The settings file lacked" << taken.size()
+                         << "settings that its backup holds; they were taken from" << backupPath;
+    return taken;
+}
+
 void backupSettingsFile(const QString &settingsPath, const QString &backupPath)
 {
     // A file that lacks a setting the backup holds (cut off, emptied, of another version) is
@@ -242,9 +271,9 @@ bool migrateOldSettingsFile(const std::function<bool()> &stopRequested)
     }
     QString thanks = QObject::tr("Please restart Tovra Mouse to start using it.");
     if (!keptAs.isEmpty())
-        thanks += QStringLiteral("\n\n") +
-                  QObject::tr("The settings file you used before is kept as %1.")
-                      .arg(QDir::toNativeSeparators(keptAs));
+        thanks +=
+            QStringLiteral("\n\n") + QObject::tr("The settings file you used before is kept as %1.")
+                                         .arg(QDir::toNativeSeparators(keptAs));
     showMessageBox(QMessageBox::Information, QObject::tr("Thank you for upgrading to v3.x!"),
                    thanks);
     return true;
