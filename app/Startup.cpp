@@ -61,7 +61,12 @@ struct SettingsFileState
     bool hasV3Settings = false;
     // Where a file that failed its check was kept; empty when it could not be moved aside.
     QString rejectedAs;
+    // The settings the file lacked and took from its backup.
+    int takenFromBackup = 0;
 };
+
+// How long the notice of settings taken from the backup stays.
+constexpr int SettingsCompletedNoticeMs = 15000;
 
 SettingsFileState testSettingsFile()
 {
@@ -73,6 +78,7 @@ SettingsFileState testSettingsFile()
         return state;
     }
     if (checkSettingsFile(path)) {
+        state.takenFromBackup = completeSettingsFile(path, AppFilePaths::settingsBackupFile).size();
         state.needAllSettingsReset = isFirstRunOnV3(path);
         state.hasV3Settings = hasHotkeySettings(path);
         backupSettingsFile(path, AppFilePaths::settingsBackupFile);
@@ -309,6 +315,19 @@ int tovraMain(int argc, char **argv, const StartupHooks &hooks)
                            kept);
         if (termination.requested())
             return endedByRequest();
+    }
+
+    if (file.takenFromBackup > 0) {
+        // Told without a question: nothing waits for a hand the user may not have.
+        showClosingMessage(
+            QMessageBox::Information, QObject::tr("Settings Taken From the Backup"),
+            QObject::tr("The settings file\n%1\nlacked %2 settings that its backup holds (it "
+                        "was cut short or emptied). They were taken from the backup; the "
+                        "settings the file held are kept as they were.\n\nThis message closes "
+                        "by itself.")
+                .arg(QDir::toNativeSeparators(AppFilePaths::settingsFile))
+                .arg(file.takenFromBackup),
+            SettingsCompletedNoticeMs);
     }
 
     if (file.needAllSettingsReset && file.existed && file.sound && !file.hasV3Settings) {

@@ -603,13 +603,12 @@ QString FacialDetectionApp::applyAutostart(bool wanted)
     platform::Autostart &autostart = platform::autostart();
     const QString entry = autostart.entryPath();
     QString failure;
+    // Without a folder there is no entry to remove: only a wanted one is missed.
     if (entry.isEmpty()) {
-        failure = wanted ? tr("Could not find the autostart folder (%1), which holds the programs "
-                              "that start when you log in: Tovra Mouse was not added to them.")
-                         : tr("Could not find the autostart folder (%1), which holds the programs "
-                              "that start when you log in: Tovra Mouse was not removed from "
-                              "them.");
-        failure = failure.arg(autostart.folderDescription());
+        if (wanted)
+            failure = tr("Could not find the autostart folder (%1), which holds the programs "
+                         "that start when you log in: Tovra Mouse was not added to them.")
+                          .arg(autostart.folderDescription());
     } else if (wanted != autostart.isEnabled()) {
         if (wanted && !autostart.enable(QCoreApplication::applicationFilePath()))
             failure =
@@ -619,6 +618,8 @@ QString FacialDetectionApp::applyAutostart(bool wanted)
                 tr("Could not remove %1: Tovra Mouse will still start when you log in.").arg(entry);
     }
     if (!failure.isEmpty()) {
+        // Both callers tell it in a message that closes by itself.
+        failure += QLatin1Char(' ') + tr("This message closes by itself.");
         // The box and the file show what is so: ticked while an entry stays, unticked without.
         settlingAutostart = true;
         setSetting(QString::fromLatin1(SettingKeys::START_AUTOMATICALLY), autostart.isEnabled());

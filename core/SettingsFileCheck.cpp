@@ -7,6 +7,7 @@
 #include "core/Trace.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -117,6 +118,35 @@ QSet<QString> settingsIn(const QString &path)
 
 } // namespace
 
+QStringList completeSettingsFile(const QString &settingsPath, const QString &backupPath)
+{
+    if (!QFile::exists(backupPath) || !checkSettingsFile(backupPath))
+        return {};
+    QVariantMap file, backup;
+    QString why;
+    if (!IniFile::read(settingsPath, &file, &why) || !IniFile::read(backupPath, &backup, &why))
+        return {};
+    QStringList taken;
+    for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
+        if (!file.contains(it.key())) {
+            file.insert(it.key(), it.value());
+            taken << it.key();
+        }
+    }
+    if (taken.isEmpty())
+        return {};
+    // In one step: a failure leaves the file as it was, and the backup keeps what it lacks.
+    if (!IniFile::replaceWhole(settingsPath, IniFile::content(file), &why)) {
+        qWarning().noquote() << "The settings file lacks settings that its backup holds, and "
+                                "they could not be added to it -"
+                             << why;
+        return {};
+    }
+    qWarning().noquote() << "The settings file lacked" << taken.size()
+                         << "settings that its backup holds; they were taken from" << backupPath;
+    return taken;
+}
+
 void backupSettingsFile(const QString &settingsPath, const QString &backupPath)
 {
     // A file that lacks a setting the backup holds (cut off, emptied, of another version) is
@@ -182,7 +212,7 @@ void backupOldSettingsFile()
                                  QObject::tr("Old settings file saved successfully!"));
     } else {
         QMessageBox::information(nullptr, QObject::tr("Backup Old Settings"),
-                                 QObject::tr("Could not save old settings file.  Please retry."));
+                                 QObject::tr("Could not save old settings file. Please retry."));
     }
 }
 
@@ -225,18 +255,26 @@ bool migrateOldSettingsFile(const std::function<bool()> &stopRequested)
     if (stopped())
         return false;
     // The old settings survive in the start-up backup; without it, keep the live file. A backup
-    // of version 3 was kept in place of a worse file: that file is kept aside, not deleted.
+    // of version 3 was kept in place of a worse file: that file is kept aside, not deleted,
+    // and the user is told where (the backup offered above was not it).
+    QString keptAs;
     if (QFile::exists(AppFilePaths::settingsFile) &&
         QFile::exists(AppFilePaths::settingsBackupFile)) {
         traceLine(0, 0,
                   "......... Removing current (old) .ini file name : " +
                       AppFilePaths::settingsFile);
         if (hasHotkeySettings(AppFilePaths::settingsBackupFile))
-            rejectSettingsFile(AppFilePaths::settingsFile, AppFilePaths::settingsRejectedFile);
+            rejectSettingsFile(AppFilePaths::settingsFile, AppFilePaths::settingsRejectedFile,
+                               &keptAs);
         else
             QFile::remove(AppFilePaths::settingsFile);
     }
+    QString thanks = QObject::tr("Please restart Tovra Mouse to start using it.");
+    if (!keptAs.isEmpty())
+        thanks +=
+            QStringLiteral("\n\n") + QObject::tr("The settings file you used before is kept as %1.")
+                                         .arg(QDir::toNativeSeparators(keptAs));
     showMessageBox(QMessageBox::Information, QObject::tr("Thank you for upgrading to v3.x!"),
-                   QObject::tr("Please restart Tovra Mouse to start using it."));
+                   thanks);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,6 +21,11 @@ bool isFirstRunOnV3(const QString &path);
 
 // Whether the file already holds version 3 settings (a hotkey switch).
 bool hasHotkeySettings(const QString &path);
+
+// Adds to the settings file every key its backup holds and it lacks (it was cut short or
+// emptied), leaving what it holds as it is. Returns the keys added; none when the backup fails
+// its check or the file could not be written.
+QStringList completeSettingsFile(const QString &settingsPath, const QString &backupPath);
 
 // Replaces the start-up backup with a copy of the settings file, in one step, unless the file
 // lacks a setting the backup holds. A failed copy is told on the console only.

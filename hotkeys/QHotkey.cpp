@@ -39,7 +39,7 @@ bool QHotkey::setShortcut(const QKeySequence &shortcut, bool autoRegister)
     if (shortcut.isEmpty())
         return resetShortcut();
     if (shortcut.count() > 1) {
-        qCWarning(logQHotkey) << "Keysequences with multiple shortcuts are not allowed! Only "
+        qCWarning(logQHotkey) << "Key sequences with multiple shortcuts are not allowed! Only "
                                  "the first shortcut will be used!";
     }
     const int first = shortcut[0];

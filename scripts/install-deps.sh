@@ -16,6 +16,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-utils x11-xserver-utils openbox xcompmgr
     fonts-dejavu-core
+    codespell hunspell hunspell-en-us
     "$@"
 )
 
@@ -30,15 +31,19 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
+# Without sudo, or with a sudo that refuses this user, root installs them.
+tell_root() {
+    echo "These packages are missing: ${missing[*]}" >&2
+    echo "Install them as root (su -), then run this again:" >&2
+    echo "    apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+}
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-        # A Debian installed with a root password has no sudo: root installs them.
-        echo "These packages are missing: ${missing[*]}" >&2
-        echo "Install them as root (su -), then run this again:" >&2
-        echo "    apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
-        exit 1
-    fi
+    # A Debian installed with a root password has no sudo.
+    command -v sudo >/dev/null 2>&1 || tell_root
+    sudo -v || tell_root
     SUDO="sudo"
 fi
 

@@ -80,9 +80,16 @@ QList<CameraSource> listCameras()
     if (!file.isEmpty())
         return {{QStringLiteral("Video File"), file, true}};
     QList<CameraSource> list;
+    // A list that names a video file in a camera's place gets it read as the file camera is.
     for (const platform::CameraDevice &device : platform::cameraList().cameras())
-        list.append({device.name, device.source, false});
+        list.append({device.name, device.source, QFileInfo(device.source).isFile()});
     return list;
+}
+
+bool openSource(cv::VideoCapture &capture, const QString &source, bool isFile)
+{
+    const std::string path = QFile::encodeName(source).toStdString();
+    return isFile ? capture.open(path) : capture.open(path, cv::CAP_V4L2);
 }
 
 std::FILE *openLog(const QString &path)
@@ -231,15 +238,18 @@ bool QTracker::openCamera()
     if (cameras[index].name != chosen && app)
         app->setSetting(SettingKeys::DEFAULT_CAMERA, cameras[index].name);
 
-    const CameraSource &camera = cameras[index];
-    const std::string path = QFile::encodeName(camera.source).toStdString();
-    const bool isFile = camera.isFile;
-    const auto open = [path, isFile](cv::VideoCapture &source) {
-        return isFile ? source.open(path) : source.open(path, cv::CAP_V4L2);
+    const CameraSource camera = cameras[index];
+    // A camera plugged in again may come back as another device node: it is looked for by its
+    // name, and where it is not listed its old node is tried.
+    const auto reopen = [camera](cv::VideoCapture &source) {
+        for (const CameraSource &listed : listCameras())
+            if (listed.name == camera.name)
+                return openSource(source, listed.source, listed.isFile);
+        return openSource(source, camera.source, camera.isFile);
     };
-    CameraOpening opening([open] {
+    CameraOpening opening([camera] {
         auto source = std::make_shared<cv::VideoCapture>();
-        open(*source);
+        openSource(*source, camera.source, camera.isFile);
         return source;
     });
     // A program asked to end meanwhile ends without a word about the camera.
@@ -256,7 +266,7 @@ bool QTracker::openCamera()
     }
     Lock();
     // The file camera stands in for a camera, which never ends: it plays in a loop.
-    useCapture(source, camera.isFile, open);
+    useCapture(source, camera.isFile, reopen);
     Unlock();
     return true;
 }

@@ -166,8 +166,8 @@ void TrackingSession::calibrationTick(double headSpeed)
     if (elapsed <= end) {
         if (current != Phase::Final) {
             enterPhase(Phase::Final, kFinalMs,
-                       smileMode ? QObject::tr("Remember:  Smile to click, drag or scroll.")
-                                 : QObject::tr("Remember:  Dwell to click, drag or scroll."));
+                       smileMode ? QObject::tr("Remember: Smile to click, drag or scroll.")
+                                 : QObject::tr("Remember: Dwell to click, drag or scroll."));
             if (!smileMode)
                 CalibrationText.SetText(QObject::tr("Mouse Centering Complete"));
             return;

@@ -643,7 +643,7 @@ void MainWindow::onDwellClickClicked(bool checked)
             tr("Smiles are not processed in Dwell Click mode.\n\nGiven that you are currently in "
                "Mouse Motion Mode of \"With Smile\", the requested action is incompatible with "
                "it and therefore not allowed.\n\nPlease set the Mouse Motion Mode to \"Always\" "
-               "to utilise Dwell Clicking."),
+               "to use Dwell Clicking."),
             QMessageBox::Ok, QMessageBox::NoButton);
         ui->dwellClickButton->setChecked(false);
         ui->faceClickButton->setChecked(true);
@@ -696,7 +696,7 @@ void MainWindow::onMotionWithSmileClicked(bool checked)
                                 "Scroll or Drag commands ") +
                              tr("based on how long you hold your smile while keeping your head "
                                 "steady. \n\n") +
-                             tr("See the Settings Window -> Gestures tab for more details."),
+                             tr("See the Settings Window -> 4. Gestures tab for more details."),
                          QMessageBox::NoButton, nullptr);
         note.setDefaultButton(note.addButton(tr("Ok"), QMessageBox::AcceptRole));
         note.exec();

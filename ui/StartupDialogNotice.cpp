@@ -7,7 +7,7 @@
 void showAutoCloseNotice(QWidget *parent)
 {
     showMessageBox(QMessageBox::Information, QObject::tr("Tovra Mouse"),
-                   QObject::tr("\nThis window will automatically close after 5 seconds, next "
-                               "time onwards.\n"),
+                   QObject::tr("\nFrom the next start on, this window will close by itself after 5 "
+                               "seconds.\n"),
                    QStringLiteral("OK"), parent);
 }

@@ -37,7 +37,7 @@ template<int Channels>
 [[gnu::target("ssse3")]] int shuffledPixels(const std::uint8_t *in, std::uint32_t *out, int cols,
                                             bool flipX)
 {
-    static_assert(Channels == 3 || Channels == 4, "colour pixels only");
+    static_assert(Channels == 3 || Channels == 4, "color pixels only");
     const int c = Channels;
     // Byte k of the result: pixel k / 4 (the last first when mirrored), its channel k % 4.
     alignas(16) signed char order[16];

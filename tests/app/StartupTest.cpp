@@ -133,6 +133,12 @@ TEST_F(Startup, TheNextStartKeepsTheSettingsAndBacksThemUp)
     EXPECT_EQ(setting("FIRST_RUN_ON_V3X"), "0");
     EXPECT_TRUE(QFile::exists(home.dataFolder() + "/TovraMouse.ini.bak"));
     EXPECT_FALSE(QFile::exists(home.dataFolder() + "/TovraMouse.ini.rejected"));
+
+    // Cut short, the file takes what it lacks from the backup and keeps its own.
+    TestHome::writeFile(home.settingsFile(), "[General]\nMOUSE_SENSIVITY_X=4\n");
+    EXPECT_EQ(probe({}).value("EXIT "), "0");
+    EXPECT_EQ(setting("MOUSE_SENSIVITY_X"), "4");
+    EXPECT_EQ(setting("HK_KEYSEQ_RECENTER"), "Shift+Alt+,");
 }
 
 TEST_F(Startup, ADamagedFileIsKeptAsideAndTheDefaultsRunAfterAReset)
@@ -205,7 +211,7 @@ TEST_F(Startup, WithoutACameraTheProgramStopsAndLeavesTheMouseAlone)
 {
     const ProbeRun run = probe({"--camera=fail"});
     EXPECT_EQ(run.value("EXIT "), "-99");
-    EXPECT_EQ(run.starting("DIALOG ").value(0), "DIALOG Error:  No Camera Found");
+    EXPECT_EQ(run.starting("DIALOG ").value(0), "DIALOG Error: No Camera Found");
     EXPECT_TRUE(run.starting("DURING").isEmpty());
     EXPECT_EQ(run.value("AFTER "), run.value("BEFORE "));
 }

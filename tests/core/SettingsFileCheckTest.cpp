@@ -7,6 +7,7 @@
 #include "tests/support/TestHome.h"
 
 #include <QFile>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,6 +96,35 @@ TEST_F(SettingsFile, BackupReplacesTheOldBackupUnlessTheFileLacksASettingItHolds
     }
 }
 
+// Cut short at any line, the file takes every value it lacks from its backup, window places
+// too; what it holds stays, also where it differs from the backup.
+TEST_F(SettingsFile, ACutShortFileTakesWhatItLacksFromItsBackup)
+{
+    const QString backup = home.path() + "/TovraMouse.ini.bak";
+    QList<QByteArray> lines{"[General]"};
+    for (std::size_t i = 0; i < SettingsSchema::count(); ++i)
+        lines << QByteArray(SettingsSchema::definitions()[i].key) + '=' +
+                     QByteArray::number(int(i) + 5);
+    lines << "[MainWindow]"
+          << "geometry=@ByteArray(place)";
+    TestHome::writeFile(backup, lines.join('\n') + '\n');
+    const QString first = QLatin1String(SettingsSchema::definitions()[0].key);
+    for (const int cut : {0, 1, 2, int(lines.size()) / 2, int(lines.size()) - 2}) {
+        QList<QByteArray> kept = lines.mid(0, cut);
+        if (cut > 1)
+            kept[1] += '7'; // the file's own value
+        const QString path = write(kept.join('\n'));
+        EXPECT_EQ(completeSettingsFile(path, backup).size(), lines.size() - 2 - qMax(cut - 1, 0));
+        const QSettings file(path, QSettings::IniFormat), whole(backup, QSettings::IniFormat);
+        for (const QString &key : whole.allKeys()) {
+            const QString own = cut > 1 && key == first ? "7" : "";
+            EXPECT_EQ(file.value(key).toString(), whole.value(key).toString() + own)
+                << cut << ' ' << key.toStdString();
+        }
+        EXPECT_TRUE(completeSettingsFile(path, backup).isEmpty());
+    }
+}
+
 TEST_F(SettingsFile, EveryRejectedFileIsKeptNotDeleted)
 {
     const QString rejected = home.path() + "/TovraMouse.ini.rejected";
@@ -165,6 +195,10 @@ TEST_F(Migration, AnOldFileWhoseBackupIsOfVersion3IsKeptAside)
     migrateOldSettingsFile();
     EXPECT_EQ(TestHome::readFile(AppFilePaths::settingsRejectedFile),
               "CLICK_MODE=0\nMOTION_MODE=1\n");
+    EXPECT_TRUE(
+        answerer.texts().last().endsWith("\n\nThe settings file you used before is kept as " +
+                                         AppFilePaths::settingsRejectedFile + "."))
+        << answerer.texts().join(" | ").toStdString();
 }
 
 // Also when a stop request (a logout) ends the migration at its first question.

@@ -463,17 +463,21 @@ TEST(ApplicationObject, StartAutomaticallyCreatesTheEntryOnceAndRemovesIt)
     app()->onStartAutomaticallyChanged(false);
     EXPECT_FALSE(autostart.enabled());
 
-    // A failed change is told, and the box and the stored value show what is so.
+    // A failed change is told, and the box and the stored value show what is so. Without a
+    // folder, an entry not wanted is no failure: the start says nothing.
     EXPECT_EQ(toldAfterTicking(0).toStdString(), "");
     autostart.setEntryPath(QString());
+    EXPECT_EQ(toldAfterTicking(0).toStdString(), "");
+    EXPECT_EQ(app()->matchAutostartToSetting().toStdString(), "");
     EXPECT_EQ(toldAfterTicking(1).toStdString(),
               "Could not find the autostart folder (/recording/.config/autostart), which holds "
-              "the programs that start when you log in: Tovra Mouse was not added to them.");
+              "the programs that start when you log in: Tovra Mouse was not added to them. This "
+              "message closes by itself.");
     autostart.reset();
     autostart.setFailing(true);
     EXPECT_EQ(toldAfterTicking(1).toStdString(),
               "Could not write /recording/.config/autostart/TovraMouse.desktop: Tovra Mouse will "
-              "not start when you log in.");
+              "not start when you log in. This message closes by itself.");
     EXPECT_EQ(app()->getSetting(START_AUTOMATICALLY).toInt(), 0);
     autostart.setFailing(false);
     toldAfterTicking(1);

@@ -167,7 +167,7 @@ TEST_F(QHotkeyTest, ASequenceOfSeveralChordsKeepsTheFirstWithOneWarning)
     EXPECT_TRUE(hotkey.isRegistered());
     ASSERT_EQ(fake.calls.size(), 1);
     EXPECT_EQ(fake.calls[0].shortcut, native(QKeySequence("Ctrl+A")));
-    EXPECT_EQ(warnings.messages(), QStringList({"Keysequences with multiple shortcuts are not "
+    EXPECT_EQ(warnings.messages(), QStringList({"Key sequences with multiple shortcuts are not "
                                                 "allowed! Only the first shortcut will be used!"}));
 }
 

@@ -258,6 +258,43 @@ TEST_F(Tracker, ABadPlaybackFileLeavesTheCameraInPlace)
     EXPECT_TRUE(tracker.hasCaptureSource());
 }
 
+// A camera unplugged comes back as another device node, and another camera takes its old one:
+// the camera chosen is found again by its name.
+TEST_F(Tracker, AStoppedCameraIsTakenUpAgainByItsNameUnderAnotherNode)
+{
+    struct Grabbing : QTracker
+    {
+        bool grab()
+        {
+            cv::Mat image;
+            quint32 timeMs = 0;
+            return grabFrame(image, timeMs);
+        }
+    };
+    // Noise: a clip far larger than what the reader buffers, so that one cut short stops.
+    const QString first = home.path() + "/video0.avi", second = home.path() + "/video2.avi";
+    cv::VideoWriter writer(first.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 30,
+                           cv::Size(640, 480));
+    cv::Mat noise(480, 640, CV_8UC3);
+    for (int i = 0; i < 30; ++i) {
+        cv::randu(noise, 0, 255);
+        writer.write(noise);
+    }
+    writer.release();
+    ASSERT_TRUE(QFile::copy(first, second));
+    cameras().setCameras({{"Cam B", home.path() + "/video4.avi"}, {"Cam A", first}});
+    app()->setSetting(DEFAULT_CAMERA, QStringLiteral("Cam A"));
+    Grabbing tracker;
+    ScriptedCameraDialogs dialogs;
+    tracker.setCameraDialogs(&dialogs);
+    ASSERT_TRUE(tracker.openCamera());
+    ASSERT_TRUE(tracker.grab());
+    ASSERT_TRUE(QFile(first).resize(0));
+    cameras().setCameras({{"Cam B", first}, {"Cam A", second}});
+    EXPECT_TRUE(waitFor([&] { return !tracker.grab(); }));
+    EXPECT_TRUE(waitFor([&] { return tracker.grab(); }));
+}
+
 TEST_F(Tracker, TheLoopPausesAppliesSettingsTellsACameraThatStopsAndQuitsWithinAPass)
 {
     qputenv("TOVRA_CAMERA_FILE", makeClip(home.path()).toUtf8());

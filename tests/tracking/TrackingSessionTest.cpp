@@ -105,7 +105,7 @@ TEST_F(Calibration, DwellClickingRelaxesThenRemindsFourteenSecondsInAll)
     EXPECT_EQ(session.phase(), TrackingSession::Phase::Final);
     EXPECT_EQ(GlobalProgressMeter.duration(), 6000);
     EXPECT_TRUE(overlayShows("Mouse Centering Complete"));
-    EXPECT_TRUE(overlayShows("Remember:  Dwell to click, drag or scroll."));
+    EXPECT_TRUE(overlayShows("Remember: Dwell to click, drag or scroll."));
 
     at(13000);
     EXPECT_TRUE(session.isActive());
@@ -131,7 +131,7 @@ TEST_F(Calibration, SmileClickingAddsSmileAndMouthAndEndsEarlyWhenTheHeadMoves)
     EXPECT_TRUE(overlayShows("Stop Smiling. Open Your Mouth."));
     at(14100);
     EXPECT_EQ(session.phase(), TrackingSession::Phase::Final);
-    EXPECT_TRUE(overlayShows("Remember:  Smile to click, drag or scroll."));
+    EXPECT_TRUE(overlayShows("Remember: Smile to click, drag or scroll."));
     // A slow head keeps the reminder; one at the escape speed ends it.
     at(15000, 3.9);
     EXPECT_TRUE(session.isActive());

@@ -121,7 +121,7 @@ TEST_F(StartupDialogs, CameraChoiceStoresWhatTheUserPicksAndTheAutoClose)
 TEST_F(StartupDialogs, NoCameraFoundSaysSoAndClosesOnOk)
 {
     NoCameraFoundForm form;
-    EXPECT_EQ(form.windowTitle(), "Error:  No Camera Found");
+    EXPECT_EQ(form.windowTitle(), "Error: No Camera Found");
     EXPECT_TRUE(child<QLabel>(&form, "m_Label")->text().contains("could not find a camera!"));
     QTimer::singleShot(0, [&] { child<QPushButton>(&form, "m_OKButton")->click(); });
     EXPECT_EQ(form.exec(), 1);

@@ -508,9 +508,9 @@ void SettingsWindow::confirmSwitchOnlyMode()
 {
     const QMessageBox::StandardButton answer = QMessageBox::question(
         this, windowTitle(),
-        tr("WARNING:  Are you sure you want to use the Adaptive Switch mode?\n\nYou will NOT be "
+        tr("WARNING: Are you sure you want to use the Adaptive Switch mode?\n\nYou will NOT be "
            "able to use any head mouse functions in this mode.\nIt is therefore recommended to "
-           "turn this mode on only in the presence of a care giver."),
+           "turn this mode on only in the presence of a caregiver."),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     // Each radio unchecks its partner.
     if (answer == QMessageBox::Yes) {
@@ -540,14 +540,15 @@ void SettingsWindow::explainAbsoluteMode()
 
 void SettingsWindow::explainRelativeMode()
 {
-    showNotice(this, tr("Relative Mode of Pointing"),
-               tr("In this mode, the mouse pointer will NOT follow head direction.\n\n") +
-                   tr("This is helpful when working with multiple monitor, however, will result "
-                      "in situations where the pointer may not be in the center of the screen "
-                      "even when you are looking straight.\n\n") +
-                   tr("Note: Use the open mouth gesture OR push-then-pull-back against the "
-                      "screen edges to center the pointer.\n"),
-               tr("OK"));
+    showNotice(
+        this, tr("Relative Mode of Pointing"),
+        tr("In this mode, the mouse pointer will NOT follow head direction.\n\n") +
+            tr("This is helpful when working with multiple monitors; however, it will result "
+               "in situations where the pointer may not be in the center of the screen "
+               "even when you are looking straight.\n\n") +
+            tr("Note: Use the open mouth gesture OR push-then-pull-back against the "
+               "screen edges to center the pointer.\n"),
+        tr("OK"));
     ui->relativeModeRadio->setChecked(true);
     UpdatePersistentSettings();
 }
@@ -879,7 +880,7 @@ void SettingsWindow::SaveSettings()
         SettingsFileCopy::save(AppFilePaths::settingsFile, target, app()->settingsContent());
     QMessageBox::information(nullptr, QStringLiteral("Save Settings"),
                              saved ? QStringLiteral("Settings file saved successfully!")
-                                   : QStringLiteral("Could not save settings file.  Please retry."),
+                                   : QStringLiteral("Could not save settings file. Please retry."),
                              QMessageBox::Ok, QMessageBox::NoButton);
 }
 
@@ -897,12 +898,12 @@ void SettingsWindow::RestoreSettings()
     if (readable && !SettingsFileCopy::backUp(live))
         QMessageBox::information(
             nullptr, QStringLiteral("Restore Settings"),
-            QStringLiteral("Could not backup current .ini file!  Continuing to restore..."),
+            QStringLiteral("Could not back up current .ini file! Continuing to restore..."),
             QMessageBox::Ok, QMessageBox::NoButton);
     if (!readable || !SettingsFileCopy::replace(live, content)) {
         QMessageBox::information(
             nullptr, QStringLiteral("Restore Settings"),
-            QStringLiteral("Could not copy input file to the standard location.  Please retry."),
+            QStringLiteral("Could not copy input file to the standard location. Please retry."),
             QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
@@ -998,8 +999,7 @@ void SettingsWindow::changeHotkey(Command command)
     if (wanted.isEmpty()) {
         QMessageBox::information(
             this, tr("Change Hotkey"),
-            tr("No keys were read for \"%1\": another program may hold the keys you typed. "
-               "\"%1\" keeps %2.")
+            tr("No keys were read for \"%1\": its field was empty. \"%1\" keeps %2.")
                 .arg(GlobalHotkeys::titleOf(command), shown(oldText)),
             QMessageBox::Ok);
     } else if (hotkeys->change(command, wanted)) {
@@ -1112,7 +1112,7 @@ void SettingsWindow::triggerHkRecenter()
         return;
     // The pointer state belongs to the worker: it recentres at its next event point.
     if (!QMetaObject::invokeMethod(application->tracker, "recenterPointer", Qt::QueuedConnection))
-        qWarning() << "The tracker does not take a recentre request";
+        qWarning() << "The tracker does not take a recenter request";
 }
 
 void SettingsWindow::triggerHkCalibrate()

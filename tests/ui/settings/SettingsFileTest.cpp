@@ -81,7 +81,7 @@ TEST_F(SettingsFileTest, SavingOntoTheLiveFileLeavesItAndSavingWhereNoFileCanBeF
     TestHome::writeFile(home() + "/plain", "not a folder");
     answerWith(home() + "/plain/mine.ini");
     press("pushButtonSaveSettings");
-    EXPECT_EQ(answerer.texts().last(), "Could not save settings file.  Please retry.");
+    EXPECT_EQ(answerer.texts().last(), "Could not save settings file. Please retry.");
 }
 
 TEST_F(SettingsFileTest, ACancelledDialogDoesNothing)
@@ -152,7 +152,7 @@ TEST_F(SettingsFileTest, ABackupThatCannotBeWrittenIsReportedAndTheRestoreGoesOn
     answerWith(source, 2);
     press("pushButtonRestoreSettings");
     EXPECT_EQ(notices(),
-              (QStringList{"Could not backup current .ini file!  Continuing to restore...",
+              (QStringList{"Could not back up current .ini file! Continuing to restore...",
                            "Settings file restored successfully!"}));
     EXPECT_EQ(app()->getSetting(MOUSE_SENSIVITY_X).toInt(), 6);
     QDir(backup()).removeRecursively();
@@ -174,7 +174,7 @@ TEST_F(SettingsFileTest, ASourceThatCannotBeReadLeavesTheLiveFileAlone)
     answerWith(source);
     press("pushButtonRestoreSettings");
     EXPECT_EQ(notices(),
-              QStringList{"Could not copy input file to the standard location.  Please retry."});
+              QStringList{"Could not copy input file to the standard location. Please retry."});
     EXPECT_EQ(live(), before);
     EXPECT_EQ(app()->getSetting(MOUSE_SENSIVITY_X).toInt(), 4);
 }

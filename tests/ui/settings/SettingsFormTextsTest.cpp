@@ -168,9 +168,9 @@ TEST_F(SettingsFormTextsTest, WithoutATranslatorTheFormReadsItsOwnTexts)
     EXPECT_EQ(plain.windowTitle(), "Settings");
     EXPECT_EQ(form.tabWidget->tabText(6), "7. My Tovra Mouse");
     EXPECT_EQ(form.label_15->text(),
-              "Dwell clicking allows you to click without using a face gesture, such smiling, "
-              "opening mouth, etc.  Simply dwell (that is hold your head steady) to cause a "
-              "click.  \n\nUse the two settings below to customize the behavior to your needs.");
+              "Dwell clicking allows you to click without using a face gesture, such as smiling, "
+              "opening the mouth, etc. Simply dwell (that is, hold your head steady) to cause a "
+              "click.\n\nUse the two settings below to customize the behavior to your needs.");
     EXPECT_EQ(form.cameraFlipLeftToRightCheck->text(), " Flip Image Left to Right");
     EXPECT_EQ(form.groupBox_MouthOpen->title(), "MOUTH OPEN ");
     EXPECT_EQ(form.label_ReleaseNumValue->text(), "TextLabel");

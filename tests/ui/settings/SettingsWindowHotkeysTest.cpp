@@ -225,7 +225,9 @@ TEST_F(SettingsWindowHotkeys, UpdateRegistersAndStoresTheEditorsCombinationOrKee
     answerer.enqueue(DialogAnswerer::pressButton("OK"));
     editor->clear();
     update->click();
-    EXPECT_TRUE(answerer.texts().value(1).endsWith("\"Recenter Mouse Pointer\" keeps Ctrl+F9."));
+    EXPECT_EQ(answerer.texts().value(1),
+              "No keys were read for \"Recenter Mouse Pointer\": its field "
+              "was empty. \"Recenter Mouse Pointer\" keeps Ctrl+F9.");
     EXPECT_EQ(stored(HK_KEYSEQ_RECENTER), "Ctrl+F9");
 }
 

@@ -344,7 +344,7 @@ TEST_F(SettingsWindowTest, SwitchOnlyModeIsStoredOnlyAfterAYes)
     EXPECT_TRUE(widget<QRadioButton>("fullFunctionRadio")->isChecked());
     EXPECT_EQ(stored(MODE_SWITCH_ONLY), 0);
     ASSERT_EQ(answerer.titles(), QStringList{"Settings"});
-    EXPECT_TRUE(answerer.texts().value(0).startsWith("WARNING:  Are you sure you want to use the "
+    EXPECT_TRUE(answerer.texts().value(0).startsWith("WARNING: Are you sure you want to use the "
                                                      "Adaptive Switch mode?\n\n"));
 
     answerer.enqueue(DialogAnswerer::pressButton("Yes"));
