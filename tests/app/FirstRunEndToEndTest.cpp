@@ -269,6 +269,37 @@ void expectSettingsWhole(DesktopView &desktop, const QRect &area, const std::str
         << ") beside the palette's " << describe(palette) << " in the work area " << describe(area);
 }
 
+// The main window's and the palette's frames whole in the work area and apart for a whole
+// second: the window manager's framing and the program's fitting of each have had their turn.
+void expectApart(DesktopView &desktop, const QRect &area, const std::string &when)
+{
+    const unsigned long mainId = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
+    const unsigned long paletteId = desktop.windowIds("Click Opts").value(0);
+    ASSERT_NE(mainId, 0u);
+    ASSERT_NE(paletteId, 0u);
+    QRect mainFrame, paletteFrame;
+    QElapsedTimer apart;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            mainFrame = desktop.frameOf(mainId);
+            paletteFrame = desktop.frameOf(paletteId);
+            if (!area.contains(mainFrame) || !area.contains(paletteFrame) ||
+                mainFrame.intersects(paletteFrame)) {
+                apart.invalidate();
+                return false;
+            }
+            if (!apart.isValid())
+                apart.start();
+            return apart.elapsed() >= 1000;
+        },
+        patientMs(10000)))
+        << when << " the main window's frame " << describe(mainFrame) << " (covered by "
+        << desktop.coveredBy(mainId).join(", ").toStdString() << "), the palette's "
+        << describe(paletteFrame) << " (covered by "
+        << desktop.coveredBy(paletteId).join(", ").toStdString() << ") in the work area "
+        << describe(area);
+}
+
 // On 1366 x 768 at scale 2 the work area (384 high) is lower than the palette's least size as
 // designed: the palette is made smaller to fit it, and the main window placed beside it.
 TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApartAfterARestart)
@@ -324,6 +355,11 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     // The settings window, waiting minimised since the first run placed it, opened.
     typeInto("Settings", {});
     expectSettingsWhole(desktop, area, "at the first start");
+    // Where the screen has room, clear of the main window's buttons.
+    const QRect settingsFrame = desktop.frameOf(desktop.windowIds("Settings").value(0));
+    if (dpi == 96)
+        EXPECT_FALSE(settingsFrame.contains(ProgramRun::mainWindowButton(main, "settingsButton")))
+            << describe(settingsFrame) << " over the main window's " << describe(main);
     screenshot(qPrintable(shot + "3-settings"));
     xdotool({"search", "--name", "^Settings$", "windowminimize", "--sync"});
     EXPECT_TRUE(program.quit(desktop, main));
@@ -340,29 +376,7 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     ASSERT_FALSE(program.start(desktop).isNull());
     const unsigned long mainId = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
     const unsigned long paletteId = desktop.windowIds("Click Opts").value(0);
-    ASSERT_NE(mainId, 0u);
-    ASSERT_NE(paletteId, 0u);
-    // Apart for a whole second: the window manager's framing and the program's fitting of
-    // each window have had their turn.
-    QElapsedTimer apart;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            mainFrame = desktop.frameOf(mainId);
-            paletteFrame = desktop.frameOf(paletteId);
-            if (!area.contains(mainFrame) || !area.contains(paletteFrame) ||
-                mainFrame.intersects(paletteFrame)) {
-                apart.invalidate();
-                return false;
-            }
-            if (!apart.isValid())
-                apart.start();
-            return apart.elapsed() >= 1000;
-        },
-        patientMs(10000)))
-        << "after a restart the main window's frame " << describe(mainFrame) << " (covered by "
-        << desktop.coveredBy(mainId).join(", ").toStdString() << "), the palette's "
-        << describe(paletteFrame) << " (covered by "
-        << desktop.coveredBy(paletteId).join(", ").toStdString() << ")";
+    expectApart(desktop, area, "after a restart");
     screenshot(qPrintable(shot + "4-restarted"));
     ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
     // The palette restored at the size saved: every button whole, the lowest not cut off.
@@ -413,6 +427,37 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledFirstRun,
                                          : "On" + std::to_string(size.width()) + "x" +
                                                std::to_string(size.height())) +
                                     nameSuffix(info.param);
+                         });
+
+// A first run killed at its ready question saved no window's place: the next start places the
+// windows as the first run would, whole and apart, not where the window manager puts them.
+class KilledFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<ScaledScreen>
+{};
+
+TEST_P(KilledFirstRun, TheNextStartPlacesTheWindowsWholeAndApart)
+{
+    ASSERT_TRUE(desktop.isOpen());
+    ScreenSize switched(GetParam().size);
+    ASSERT_TRUE(switched.isSwitched());
+    if (GetParam().fractional)
+        qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough");
+    ProgramRun program({{FIRST_RUN_EVER, 1}});
+    ASSERT_TRUE(setFontResolution(GetParam().dpi));
+    launchPastTheCamera(program);
+    ASSERT_FALSE(desktop.waitForWindow("Ready to Start Tovra Mouse?").isNull());
+    program.process.kill();
+    ASSERT_TRUE(program.waitForEnd());
+    ASSERT_FALSE(program.start(desktop).isNull());
+    expectApart(desktop, workArea(), "after a first run killed,");
+    screenshot(qPrintable(QStringLiteral("killed-first-run-dpi%1").arg(GetParam().dpi)));
+    EXPECT_TRUE(program.quit(desktop, QRect()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KilledFirstRun,
+                         ::testing::Values(ScaledScreen{144, QSize(1366, 768), true, 0},
+                                           ScaledScreen{96, Screen.size(), false, 0}),
+                         [](const ::testing::TestParamInfo<ScaledScreen> &info) {
+                             return "Dpi" + std::to_string(info.param.dpi);
                          });
 
 // The screen made smaller while it runs (a laptop undocked): the main window and the palette,

@@ -293,6 +293,13 @@ TEST_F(ClickWindowsDesktop, AWindowFramedLateIsFittedWithItsFrame)
     const unsigned long panel = desktop.addBottomPanel(540);
     ASSERT_TRUE(QTest::qWaitFor([&] { return platform::process().workArea().height() == 540; },
                                 patientMs(5000)));
+    // Places saved by an earlier run: nothing is placed, or framed, before the test shows it.
+    for (const char *name : {"MainWindow", "ClickOptionsWindow", "ClickPause"}) {
+        QWidget earlier;
+        earlier.setObjectName(name);
+        earlier.setGeometry(QRect(100, 100, 100, 100));
+        app()->saveWidgetGeometry(&earlier);
+    }
     MainWindow window;
     QWidget &settings = window.settingsWindow();
     settings.resize(settings.width(), 700);
