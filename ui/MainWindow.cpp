@@ -320,6 +320,7 @@ void MainWindow::placeWindowsAsOnFirstRun(Placing placing)
     showParked(&options);
     // The window manager frames every window alike: the palette's frame tells the others'.
     const QSize decoration = options.frameGeometry().size() - options.size();
+    placedWithoutFrames = decoration.isEmpty();
     // Sizes as asked for, not as the toolkit last heard them: on a busy desktop the window
     // manager's answer to the parking, with the size before, may come after a resize.
     QSize optionsSize = options.size();
@@ -489,6 +490,21 @@ void MainWindow::fitWindowsToChangedScreen()
         settings.fitBesideClickWindow();
     if (FacialDetectionApp *application = app())
         application->placeWarningsAgain();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // Placed before the window manager framed the windows (one slowed down, or started a moment
+    // before the program), they stood edge to edge without their frames: once it has framed
+    // them, they are placed again with them.
+    if (placedWithoutFrames && frameGeometry() != geometry()) {
+        placedWithoutFrames = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!quitInProgress)
+                placeWindowsAsOnFirstRun(Placing::Apart);
+        });
+    }
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -15,6 +15,7 @@
 #include "tests/app/ProgramRun.h"
 #include "tests/support/Patience.h"
 #include "tests/ui/DesktopTestMain.h"
+#include "tests/ui/PrivateDesktop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -133,20 +135,30 @@ protected:
         ASSERT_TRUE(writeFaceClip(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"),
                                   program.clipPath(), [](double) { return cv::Point2d(0, 0); }));
     }
-    // Started on its clip, the camera chosen from the keyboard.
-    void launchPastTheCamera(ProgramRun &program)
+    // Started on its clip, the camera chosen from the keyboard. With `lateManager` the window
+    // manager (a busy one, or one started a moment before) takes the windows shown after the
+    // choice only once the program has placed them, seconds later.
+    void launchPastTheCamera(ProgramRun &program, bool lateManager = false)
     {
         writeClip(program);
         ASSERT_TRUE(launch(program));
         ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
-        typeInto("Choose Camera", {"Return"});
+        typeInto("Choose Camera", {});
+        const pid_t manager = lateManager ? PrivateDesktop::windowManager() : 0;
+        if (manager)
+            ::kill(manager, SIGSTOP);
+        xdotool({"key", "Return"});
+        if (manager) {
+            QTest::qWait(patientMs(6000));
+            ::kill(manager, SIGCONT);
+        }
     }
     // The first run at that font resolution, started past its questions from the keyboard.
-    void startFirstRun(ProgramRun &program, QProcess &compositor, int dpi)
+    void startFirstRun(ProgramRun &program, QProcess &compositor, int dpi, bool lateManager = false)
     {
         ASSERT_TRUE(setFontResolution(dpi));
         startCompositorIfAsked(compositor);
-        launchPastTheCamera(program);
+        launchPastTheCamera(program, lateManager);
         if (!HasFatalFailure())
             ASSERT_FALSE(startFromReadyQuestion(desktop).isNull());
     }
@@ -540,7 +552,9 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScreenChange, ::testing::Values(96, 192),
                              return "Dpi" + std::to_string(info.param);
                          });
 
-class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>
+// The font resolution, and whether the window manager comes late (see launchPastTheCamera).
+class FramedFirstRun : public FirstRunEndToEnd,
+                       public ::testing::WithParamInterface<std::pair<int, bool>>
 {};
 
 // The window manager's frame (openbox's: a title bar, a border of a pixel at the sides and a
@@ -548,10 +562,12 @@ class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInter
 TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScreen)
 {
     ASSERT_TRUE(desktop.isOpen());
-    const QString shot = QStringLiteral("frames-dpi%1-").arg(GetParam());
+    const QString shot = QStringLiteral("frames-dpi%1%2-")
+                             .arg(GetParam().first)
+                             .arg(GetParam().second ? "-late" : "");
     QProcess compositor;
     ProgramRun program({{FIRST_RUN_EVER, 1}});
-    startFirstRun(program, compositor, GetParam());
+    startFirstRun(program, compositor, GetParam().first, GetParam().second);
     if (HasFatalFailure())
         return;
     const unsigned long palette = desktop.windowIds("Click Opts").value(0);
@@ -641,9 +657,12 @@ TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScree
     EXPECT_TRUE(program.quit(desktop, QRect()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, FramedFirstRun, ::testing::Values(96, 192),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return "Dpi" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Scales, FramedFirstRun,
+                         ::testing::Values(std::pair(96, false), std::pair(192, false),
+                                           std::pair(96, true)),
+                         [](const ::testing::TestParamInfo<std::pair<int, bool>> &info) {
+                             return "Dpi" + std::to_string(info.param.first) +
+                                    (info.param.second ? "LateWindowManager" : "");
                          });
 
 TEST_F(FirstRunEndToEnd, AutoCloseTickedInTheCameraDialogSurvivesTheReset)
