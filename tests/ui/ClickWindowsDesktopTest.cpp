@@ -316,6 +316,15 @@ TEST_F(ClickWindowsDesktop, AWindowFramedLateIsFittedWithItsFrame)
         },
         patientMs(10000)))
         << "the frame's bottom at " << settings.frameGeometry().bottom();
+    // The window manager's answer to the size asked before the frame came, come after the fit
+    // with the frame: fitted again.
+    tellGeometry(desktop.display(), settings,
+                 QRect(settings.geometry().topLeft(), QSize(settings.width(), 700)));
+    const bool takenIn = QTest::qWaitFor([&] { return settings.height() == 700; }, 1000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return settings.frameGeometry().bottom() < 540; }, patientMs(5000)))
+        << "taken in " << takenIn << ", the frame's bottom at "
+        << settings.frameGeometry().bottom();
     desktop.remove(panel);
 }
 
