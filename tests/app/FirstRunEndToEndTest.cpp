@@ -509,10 +509,11 @@ TEST_P(ScreenChange, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
         return "the main window's frame " + describe(frames.value(0)) + ", the palette's " +
                describe(frames.value(1)) + ", the settings window's " + describe(frames.value(2));
     };
-    // Past the new screen's edges where the first run put them on the larger one.
+    // Past the new screen's edges where the first run put them on the larger one (at scale 1
+    // the settings window, above the main window's buttons, is inside).
     const QRect small(0, 0, 1366, 768);
     QList<QRect> frames = framesOf();
-    for (const QRect &frame : frames)
+    for (const QRect &frame : frames.mid(0, GetParam() > 96 ? 3 : 2))
         ASSERT_FALSE(small.contains(frame)) << described(frames);
     screenshot(qPrintable(shot + "1-before"));
     {
