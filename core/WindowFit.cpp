@@ -38,17 +38,26 @@ int fitWait(const QWidget *window)
 // Fits the window once the window manager has framed it. Not framed after the first wait (no
 // window manager, or one slowed down: a busy machine, the program under a sanitizer), it is
 // fitted as it is and watched on, less often: a frame that comes late may reach past the work
-// area's edges.
+// area's edges. Framed after that fit, it is watched a while longer: the window manager's
+// answers to what was asked before (that fit among them) may still be on their way, and bring
+// back a size or a place past the work area.
 void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRect within,
-                   bool fittedUnframed)
+                   bool fittedUnframed, qint64 framedAt = -1)
 {
     if (!window || !window->isVisible() || fitWait(window) != wait)
         return;
+    const qint64 elapsed = waited.elapsed();
     if (framed(window)) {
         fitToWorkArea(window, within);
+        if (framedAt < 0)
+            framedAt = elapsed;
+        if (fittedUnframed && elapsed - framedAt < FrameWaitMs)
+            QTimer::singleShot(
+                LateFrameCheckMs, window, [window, waited, wait, within, fittedUnframed, framedAt] {
+                    fitWhenFramed(window, waited, wait, within, fittedUnframed, framedAt);
+                });
         return;
     }
-    const qint64 elapsed = waited.elapsed();
     if (elapsed >= FrameWaitMs && !fittedUnframed) {
         fitToWorkArea(window, within);
         fittedUnframed = true;

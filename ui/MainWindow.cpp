@@ -163,12 +163,15 @@ MainWindow::MainWindow(QWidget *parent)
 
     if (application) {
         using Place = FacialDetectionApp::RestoredPlace;
-        bool changed = false, otherScreen = false;
-        for (QWidget *window :
-             {static_cast<QWidget *>(this), static_cast<QWidget *>(&settings.clickOptionsWindow),
-              static_cast<QWidget *>(&settings.clickPause)}) {
+        // A window with no place saved (the first run ended before its quit saved any, a
+        // settings file cut short) stands where the window manager puts it.
+        const Place mainPlace = application->restoreWidgetGeometry(this);
+        bool changed = mainPlace == Place::Changed;
+        bool otherScreen = mainPlace == Place::OtherScreen;
+        for (QWidget *window : {static_cast<QWidget *>(&settings.clickOptionsWindow),
+                                static_cast<QWidget *>(&settings.clickPause)}) {
             const Place place = application->restoreWidgetGeometry(window);
-            changed = changed || place == Place::Changed;
+            changed = changed || place == Place::Changed || place == Place::NoneSaved;
             otherScreen = otherScreen || place == Place::OtherScreen;
         }
         if (intSetting(FIRST_RUN_EVER) != 0) {
@@ -179,11 +182,14 @@ MainWindow::MainWindow(QWidget *parent)
             // stand over each other's buttons, where a dwell would click the wrong one, or
             // where a laptop's screen cuts them: placed as on a first run on this screen.
             placeWindowsAsOnFirstRun(Placing::OnAnotherScreen);
-        } else if (changed && coversAClickWindow()) {
-            // A place that no longer fits (the window grown to what its content needs) may
-            // bring the main window and a click window over each other's buttons: they are
-            // placed again as on the first run. Places restored as they were saved stay, over
-            // each other too: the user put them so.
+        } else if ((mainPlace == Place::NoneSaved &&
+                    (settings.clickOptionsWindow.isVisible() || settings.clickPause.isVisible())) ||
+                   (changed && coversAClickWindow())) {
+            // No place saved, a place that no longer fits (the window grown to what its content
+            // needs), or a click window's that was not saved, may bring the main window and a
+            // click window over each other's buttons: they are placed again as on the first
+            // run. Places restored as they were saved stay, over each other too: the user put
+            // them so.
             placeWindowsAsOnFirstRun(Placing::Apart);
         }
     }
@@ -314,6 +320,7 @@ void MainWindow::placeWindowsAsOnFirstRun(Placing placing)
     showParked(&options);
     // The window manager frames every window alike: the palette's frame tells the others'.
     const QSize decoration = options.frameGeometry().size() - options.size();
+    placedWithoutFrames = decoration.isEmpty();
     // Sizes as asked for, not as the toolkit last heard them: on a busy desktop the window
     // manager's answer to the parking, with the size before, may come after a resize.
     QSize optionsSize = options.size();
@@ -362,8 +369,9 @@ void MainWindow::placeWindowsAsOnFirstRun(Placing placing)
     QCoreApplication::processEvents();
     // Asked again: a late answer of the window manager may have brought back the size before.
     resize(designed);
-    move(optionsAt.x() - designed.width() - decoration.width(),
-         centredTop(designed.height(), designed.height() + decoration.height()));
+    const QPoint mainAt(optionsAt.x() - designed.width() - decoration.width(),
+                        centredTop(designed.height(), designed.height() + decoration.height()));
+    move(mainAt);
     show();
 
     if (placing != Placing::Apart) {
@@ -376,8 +384,19 @@ void MainWindow::placeWindowsAsOnFirstRun(Placing placing)
         }
         // Wide enough for every page, where there is room left of the palette.
         settings.fitToPages(optionsAt.x() - workArea.x() - decoration.width(), true);
-        settings.move(workArea.x(),
-                      centredTop(settings.height(), settings.height() + decoration.height()));
+        // Wider than the room left of the main window, it stands above the main window's
+        // buttons where the work area has room for it there: a dwell meant for a button of the
+        // main window would click the settings window.
+        const int settingsFrameHeight = settings.height() + decoration.height();
+        int settingsTop = centredTop(settings.height(), settingsFrameHeight);
+        if (workArea.x() + settings.width() + decoration.width() > mainAt.x()) {
+            const int titleBar = options.geometry().y() - options.frameGeometry().y();
+            const int buttonsTop =
+                mainAt.y() + titleBar + ui->showHideButton->mapTo(this, QPoint()).y();
+            if (buttonsTop - settingsFrameHeight >= workArea.y())
+                settingsTop = qMin(settingsTop, buttonsTop - settingsFrameHeight);
+        }
+        settings.move(workArea.x(), settingsTop);
         placedOnPurpose(&settings);
         if (firstRun)
             settings.showMinimized();
@@ -471,6 +490,21 @@ void MainWindow::fitWindowsToChangedScreen()
         settings.fitBesideClickWindow();
     if (FacialDetectionApp *application = app())
         application->placeWarningsAgain();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // Placed before the window manager framed the windows (one slowed down, or started a moment
+    // before the program), they stood edge to edge without their frames: once it has framed
+    // them, they are placed again with them.
+    if (placedWithoutFrames && frameGeometry() != geometry()) {
+        placedWithoutFrames = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!quitInProgress)
+                placeWindowsAsOnFirstRun(Placing::Apart);
+        });
+    }
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -47,6 +47,7 @@ protected:
     // The quit sequence; onExitClicked runs it with no event.
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void connectTracker(QTracker *tracker);
@@ -93,4 +94,6 @@ private:
     bool endRequested = false;
     QTimer screensSettled;
     bool fittingToScreens = false;
+    // The last placement as on a first run measured no window manager's frame.
+    bool placedWithoutFrames = false;
 };

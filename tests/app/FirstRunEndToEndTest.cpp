@@ -15,6 +15,7 @@
 #include "tests/app/ProgramRun.h"
 #include "tests/support/Patience.h"
 #include "tests/ui/DesktopTestMain.h"
+#include "tests/ui/PrivateDesktop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -133,20 +135,30 @@ protected:
         ASSERT_TRUE(writeFaceClip(QDir(TOVRA_FACE_PHOTOS).filePath("Tom_Cruise_avp_2014_4.jpg"),
                                   program.clipPath(), [](double) { return cv::Point2d(0, 0); }));
     }
-    // Started on its clip, the camera chosen from the keyboard.
-    void launchPastTheCamera(ProgramRun &program)
+    // Started on its clip, the camera chosen from the keyboard. With `lateManager` the window
+    // manager (a busy one, or one started a moment before) takes the windows shown after the
+    // choice only once the program has placed them, seconds later.
+    void launchPastTheCamera(ProgramRun &program, bool lateManager = false)
     {
         writeClip(program);
         ASSERT_TRUE(launch(program));
         ASSERT_FALSE(desktop.waitForWindow("Choose Camera").isNull());
-        typeInto("Choose Camera", {"Return"});
+        typeInto("Choose Camera", {});
+        const pid_t manager = lateManager ? PrivateDesktop::windowManager() : 0;
+        if (manager)
+            ::kill(manager, SIGSTOP);
+        xdotool({"key", "Return"});
+        if (manager) {
+            QTest::qWait(patientMs(6000));
+            ::kill(manager, SIGCONT);
+        }
     }
     // The first run at that font resolution, started past its questions from the keyboard.
-    void startFirstRun(ProgramRun &program, QProcess &compositor, int dpi)
+    void startFirstRun(ProgramRun &program, QProcess &compositor, int dpi, bool lateManager = false)
     {
         ASSERT_TRUE(setFontResolution(dpi));
         startCompositorIfAsked(compositor);
-        launchPastTheCamera(program);
+        launchPastTheCamera(program, lateManager);
         if (!HasFatalFailure())
             ASSERT_FALSE(startFromReadyQuestion(desktop).isNull());
     }
@@ -269,6 +281,37 @@ void expectSettingsWhole(DesktopView &desktop, const QRect &area, const std::str
         << ") beside the palette's " << describe(palette) << " in the work area " << describe(area);
 }
 
+// The main window's and the palette's frames whole in the work area and apart for a whole
+// second: the window manager's framing and the program's fitting of each have had their turn.
+void expectApart(DesktopView &desktop, const QRect &area, const std::string &when)
+{
+    const unsigned long mainId = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
+    const unsigned long paletteId = desktop.windowIds("Click Opts").value(0);
+    ASSERT_NE(mainId, 0u);
+    ASSERT_NE(paletteId, 0u);
+    QRect mainFrame, paletteFrame;
+    QElapsedTimer apart;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            mainFrame = desktop.frameOf(mainId);
+            paletteFrame = desktop.frameOf(paletteId);
+            if (!area.contains(mainFrame) || !area.contains(paletteFrame) ||
+                mainFrame.intersects(paletteFrame)) {
+                apart.invalidate();
+                return false;
+            }
+            if (!apart.isValid())
+                apart.start();
+            return apart.elapsed() >= 1000;
+        },
+        patientMs(10000)))
+        << when << " the main window's frame " << describe(mainFrame) << " (covered by "
+        << desktop.coveredBy(mainId).join(", ").toStdString() << "), the palette's "
+        << describe(paletteFrame) << " (covered by "
+        << desktop.coveredBy(paletteId).join(", ").toStdString() << ") in the work area "
+        << describe(area);
+}
+
 // On 1366 x 768 at scale 2 the work area (384 high) is lower than the palette's least size as
 // designed: the palette is made smaller to fit it, and the main window placed beside it.
 TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApartAfterARestart)
@@ -324,6 +367,11 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     // The settings window, waiting minimised since the first run placed it, opened.
     typeInto("Settings", {});
     expectSettingsWhole(desktop, area, "at the first start");
+    // Where the screen has room, clear of the main window's buttons.
+    const QRect settingsFrame = desktop.frameOf(desktop.windowIds("Settings").value(0));
+    if (dpi == 96)
+        EXPECT_FALSE(settingsFrame.contains(ProgramRun::mainWindowButton(main, "settingsButton")))
+            << describe(settingsFrame) << " over the main window's " << describe(main);
     screenshot(qPrintable(shot + "3-settings"));
     xdotool({"search", "--name", "^Settings$", "windowminimize", "--sync"});
     EXPECT_TRUE(program.quit(desktop, main));
@@ -340,29 +388,7 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     ASSERT_FALSE(program.start(desktop).isNull());
     const unsigned long mainId = desktop.windowIds(ProgramRun::mainWindowTitle()).value(0);
     const unsigned long paletteId = desktop.windowIds("Click Opts").value(0);
-    ASSERT_NE(mainId, 0u);
-    ASSERT_NE(paletteId, 0u);
-    // Apart for a whole second: the window manager's framing and the program's fitting of
-    // each window have had their turn.
-    QElapsedTimer apart;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            mainFrame = desktop.frameOf(mainId);
-            paletteFrame = desktop.frameOf(paletteId);
-            if (!area.contains(mainFrame) || !area.contains(paletteFrame) ||
-                mainFrame.intersects(paletteFrame)) {
-                apart.invalidate();
-                return false;
-            }
-            if (!apart.isValid())
-                apart.start();
-            return apart.elapsed() >= 1000;
-        },
-        patientMs(10000)))
-        << "after a restart the main window's frame " << describe(mainFrame) << " (covered by "
-        << desktop.coveredBy(mainId).join(", ").toStdString() << "), the palette's "
-        << describe(paletteFrame) << " (covered by "
-        << desktop.coveredBy(paletteId).join(", ").toStdString() << ")";
+    expectApart(desktop, area, "after a restart");
     screenshot(qPrintable(shot + "4-restarted"));
     ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
     // The palette restored at the size saved: every button whole, the lowest not cut off.
@@ -415,6 +441,37 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledFirstRun,
                                     nameSuffix(info.param);
                          });
 
+// A first run killed at its ready question saved no window's place: the next start places the
+// windows as the first run would, whole and apart, not where the window manager puts them.
+class KilledFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<ScaledScreen>
+{};
+
+TEST_P(KilledFirstRun, TheNextStartPlacesTheWindowsWholeAndApart)
+{
+    ASSERT_TRUE(desktop.isOpen());
+    ScreenSize switched(GetParam().size);
+    ASSERT_TRUE(switched.isSwitched());
+    if (GetParam().fractional)
+        qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough");
+    ProgramRun program({{FIRST_RUN_EVER, 1}});
+    ASSERT_TRUE(setFontResolution(GetParam().dpi));
+    launchPastTheCamera(program);
+    ASSERT_FALSE(desktop.waitForWindow("Ready to Start Tovra Mouse?").isNull());
+    program.process.kill();
+    ASSERT_TRUE(program.waitForEnd());
+    ASSERT_FALSE(program.start(desktop).isNull());
+    expectApart(desktop, workArea(), "after a first run killed,");
+    screenshot(qPrintable(QStringLiteral("killed-first-run-dpi%1").arg(GetParam().dpi)));
+    EXPECT_TRUE(program.quit(desktop, QRect()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KilledFirstRun,
+                         ::testing::Values(ScaledScreen{144, QSize(1366, 768), true, 0},
+                                           ScaledScreen{96, Screen.size(), false, 0}),
+                         [](const ::testing::TestParamInfo<ScaledScreen> &info) {
+                             return "Dpi" + std::to_string(info.param.dpi);
+                         });
+
 // The screen made smaller while it runs (a laptop undocked): the main window and the palette,
 // placed by the first run on the larger one, and the settings window open beside them come
 // whole into the new work area, the palette clear of the main window; made larger again, each
@@ -452,10 +509,11 @@ TEST_P(ScreenChange, TheWindowsComeWholeIntoAScreenMadeSmallerWhileItRuns)
         return "the main window's frame " + describe(frames.value(0)) + ", the palette's " +
                describe(frames.value(1)) + ", the settings window's " + describe(frames.value(2));
     };
-    // Past the new screen's edges where the first run put them on the larger one.
+    // Past the new screen's edges where the first run put them on the larger one (at scale 1
+    // the settings window, above the main window's buttons, is inside).
     const QRect small(0, 0, 1366, 768);
     QList<QRect> frames = framesOf();
-    for (const QRect &frame : frames)
+    for (const QRect &frame : frames.mid(0, GetParam() > 96 ? 3 : 2))
         ASSERT_FALSE(small.contains(frame)) << described(frames);
     screenshot(qPrintable(shot + "1-before"));
     {
@@ -495,7 +553,9 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScreenChange, ::testing::Values(96, 192),
                              return "Dpi" + std::to_string(info.param);
                          });
 
-class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInterface<int>
+// The font resolution, and whether the window manager comes late (see launchPastTheCamera).
+class FramedFirstRun : public FirstRunEndToEnd,
+                       public ::testing::WithParamInterface<std::pair<int, bool>>
 {};
 
 // The window manager's frame (openbox's: a title bar, a border of a pixel at the sides and a
@@ -503,10 +563,12 @@ class FramedFirstRun : public FirstRunEndToEnd, public ::testing::WithParamInter
 TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScreen)
 {
     ASSERT_TRUE(desktop.isOpen());
-    const QString shot = QStringLiteral("frames-dpi%1-").arg(GetParam());
+    const QString shot = QStringLiteral("frames-dpi%1%2-")
+                             .arg(GetParam().first)
+                             .arg(GetParam().second ? "-late" : "");
     QProcess compositor;
     ProgramRun program({{FIRST_RUN_EVER, 1}});
-    startFirstRun(program, compositor, GetParam());
+    startFirstRun(program, compositor, GetParam().first, GetParam().second);
     if (HasFatalFailure())
         return;
     const unsigned long palette = desktop.windowIds("Click Opts").value(0);
@@ -596,9 +658,12 @@ TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScree
     EXPECT_TRUE(program.quit(desktop, QRect()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, FramedFirstRun, ::testing::Values(96, 192),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return "Dpi" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Scales, FramedFirstRun,
+                         ::testing::Values(std::pair(96, false), std::pair(192, false),
+                                           std::pair(96, true)),
+                         [](const ::testing::TestParamInfo<std::pair<int, bool>> &info) {
+                             return "Dpi" + std::to_string(info.param.first) +
+                                    (info.param.second ? "LateWindowManager" : "");
                          });
 
 TEST_F(FirstRunEndToEnd, AutoCloseTickedInTheCameraDialogSurvivesTheReset)

@@ -432,7 +432,9 @@ TEST_F(Startup, ALongRunOnALoopingClipLeavesNothingHeldAndTheMouseAsItWas)
     TestHome::writeFile(home.settingsFile(),
                         "[General]\nFIRST_RUN_ON_V3X=0\nFIRST_RUN_EVER=0\n"
                         "HK_ACTIVATE_PLAYPAUSE=0\nCAMERA_FRAMERATE=15\nCLICK_MODE=1\n"
-                        "CLICK_OPTION_DRAG_MODE=1\nCLICK_OPTION_DRAG_MODE_LOCKED=1\n");
+                        "CLICK_OPTION_DRAG_MODE=1\nCLICK_OPTION_DRAG_MODE_LOCKED=1\n"
+                        // No click window: the main window is not placed where the head rests.
+                        "SHOW_CLICK_OPTIONS=0\n");
     XPointer pointer;
     ASSERT_TRUE(pointer.available());
     pointer.set(3, 1, 6);

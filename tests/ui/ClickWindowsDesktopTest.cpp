@@ -293,6 +293,13 @@ TEST_F(ClickWindowsDesktop, AWindowFramedLateIsFittedWithItsFrame)
     const unsigned long panel = desktop.addBottomPanel(540);
     ASSERT_TRUE(QTest::qWaitFor([&] { return platform::process().workArea().height() == 540; },
                                 patientMs(5000)));
+    // Places saved by an earlier run: nothing is placed, or framed, before the test shows it.
+    for (const char *name : {"MainWindow", "ClickOptionsWindow", "ClickPause"}) {
+        QWidget earlier;
+        earlier.setObjectName(name);
+        earlier.setGeometry(QRect(100, 100, 100, 100));
+        app()->saveWidgetGeometry(&earlier);
+    }
     MainWindow window;
     QWidget &settings = window.settingsWindow();
     settings.resize(settings.width(), 700);
@@ -309,6 +316,15 @@ TEST_F(ClickWindowsDesktop, AWindowFramedLateIsFittedWithItsFrame)
         },
         patientMs(10000)))
         << "the frame's bottom at " << settings.frameGeometry().bottom();
+    // The window manager's answer to the size asked before the frame came, come after the fit
+    // with the frame: fitted again.
+    tellGeometry(desktop.display(), settings,
+                 QRect(settings.geometry().topLeft(), QSize(settings.width(), 700)));
+    const bool takenIn = QTest::qWaitFor([&] { return settings.height() == 700; }, 1000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return settings.frameGeometry().bottom() < 540; }, patientMs(5000)))
+        << "taken in " << takenIn << ", the frame's bottom at "
+        << settings.frameGeometry().bottom();
     desktop.remove(panel);
 }
 

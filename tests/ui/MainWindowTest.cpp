@@ -488,6 +488,8 @@ TEST_F(MainWindowTest, CalibrateFlipsTheRequestEachTime)
 TEST_F(MainWindowTest, WindowStatesFollowTheHotkeyTheSettingsButtonAndCalibration)
 {
     auto window = makeWindow();
+    // No place saved: placed as on a first run, and so shown.
+    window->hide();
     window->onToggleVisibility();
     EXPECT_TRUE(window->isVisible());
     window->onToggleVisibility();
@@ -528,9 +530,12 @@ TEST_F(MainWindowTest, TheFirstRunPlacesTheWindowsOnThePrimaryScreen)
     EXPECT_EQ(window->frameGeometry().right() + 1, options.frameGeometry().left());
     EXPECT_EQ(window->y(), 50 + 512 - 310);
     EXPECT_TRUE(window->isVisible());
-    // The settings window's frame starts at the left edge, centred vertically.
+    // The settings window's frame starts at the left edge; over the main window, above its
+    // buttons.
     EXPECT_TRUE(settings.isMinimized());
-    EXPECT_EQ(settings.pos(), QPoint(100, 50 + 512 - settings.height() / 2));
+    EXPECT_EQ(settings.x(), 100);
+    EXPECT_LT(settings.frameGeometry().bottom(),
+              child<QWidget>(window.get(), "showHideButton")->mapToGlobal(QPoint()).y());
     // The click-pause window waits hidden in the bottom right corner with its frame on the
     // panel, a square as wide as the palette's frame.
     ClickPause &pause = settings.clickPause;
@@ -541,19 +546,19 @@ TEST_F(MainWindowTest, TheFirstRunPlacesTheWindowsOnThePrimaryScreen)
     EXPECT_EQ(pause.frameGeometry().bottom(), 50 + 994 - 1);
     EXPECT_EQ(setting(FIRST_RUN_EVER), 0);
 
-    // Later runs only restore what was saved.
+    // Later runs only restore what was saved (with no click window shown that it could come
+    // over).
     window->setGeometry(QRect(110, 60, 1000, 500));
     app()->saveWidgetGeometry(window.get());
     window.reset();
+    app()->setSetting(SHOW_CLICK_OPTIONS, 0);
     auto later = makeWindow();
     EXPECT_EQ(later->geometry(), QRect(110, 60, 1000, 500));
 
-    // A place that does not fit the screen as it is now is fitted, not restored as it was
-    // (with no click window shown that it could come over).
+    // A place that does not fit the screen as it is now is fitted, not restored as it was.
     later->setGeometry(QRect(10, 900, 1000, 500));
     app()->saveWidgetGeometry(later.get());
     later.reset();
-    app()->setSetting(SHOW_CLICK_OPTIONS, 0);
     auto fitted = makeWindow();
     EXPECT_TRUE(QRect(100, 50, 1280, 994).contains(fitted->frameGeometry()))
         << fitted->frameGeometry().x() << "," << fitted->frameGeometry().y();
@@ -753,6 +758,16 @@ TEST_F(MainWindowTest, QuittingStopsTheWorkerInOrderAndEndsTheProgram)
     app()->setSettings({{CLICK_OPTION_DRAG_MODE, 1},
                         {CLICK_OPTION_DRAG_MODE_LOCKED, 1},
                         {CLICK_OPTION_CLICKING_ACTIVE, 0}});
+    // Places saved by an earlier run, where the test puts the windows.
+    const QList<QPair<QString, QRect>> places{{"MainWindow", QRect(30, 40, 1000, 500)},
+                                              {"ClickOptionsWindow", QRect(600, 40, 100, 540)},
+                                              {"ClickPause", QRect(600, 480, 93, 93)}};
+    for (const auto &[name, place] : places) {
+        QWidget earlier;
+        earlier.setObjectName(name);
+        earlier.setGeometry(place);
+        app()->saveWidgetGeometry(&earlier);
+    }
     auto window = makeWindow();
     window->setGeometry(QRect(30, 40, 1000, 500));
     window->show();
