@@ -187,7 +187,8 @@ unsigned long ProgramRun::question(DesktopView &desktop) const
     return found;
 }
 
-bool ProgramRun::quit(DesktopView &desktop, const QRect &mainWindow)
+bool ProgramRun::quit(DesktopView &desktop, const QRect &mainWindow,
+                      const std::function<void()> &answered)
 {
     Q_UNUSED(mainWindow);
     const auto failed = [&](const char *step) {
@@ -213,6 +214,8 @@ bool ProgramRun::quit(DesktopView &desktop, const QRect &mainWindow)
     xdotool({"key", "alt+F4"});
     if (!answerQuestion(desktop))
         return false;
+    if (answered)
+        answered();
     if (!waitForEnd())
         return failed("the program did not end after Enter on the question");
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
