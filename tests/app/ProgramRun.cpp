@@ -171,10 +171,24 @@ bool ProgramRun::answerQuestion(DesktopView &desktop, const QString &key)
         ADD_FAILURE() << "no question over the main window; " << desktop.describe().toStdString();
         return false;
     }
-    // The key goes to the window with the focus.
-    if (!desktop.activate(shownQuestion))
-        return false;
-    xdotool({"key", key});
+    // The key goes to the window with the focus. A dwell click where the pointer is parked
+    // takes the focus from every window (openbox does so at a click on the bare desktop): a
+    // key sent after it went nowhere, and is sent again. The focus is read before the
+    // windows, so that a question that went with the key is not taken for one left open.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!desktop.activate(shownQuestion))
+            return false;
+        xdotool({"key", key});
+        bool lost = false;
+        (void)QTest::qWaitFor(
+            [&] {
+                lost = !desktop.hasFocus(shownQuestion);
+                return desktop.windows(title).size() <= 1 || lost;
+            },
+            patientMs(60000));
+        if (!lost || desktop.windows(title).size() <= 1)
+            break;
+    }
     return desktop.waitUntilGone(title, 1);
 }
 
@@ -208,10 +222,22 @@ bool ProgramRun::quit(DesktopView &desktop, const QRect &mainWindow,
     }
     // Off every window, where a dwell click changes nothing.
     desktop.parkPointer();
-    // The window manager's close key goes to the window with the focus.
-    if (!desktop.activate(mainWindowId))
-        return false;
-    xdotool({"key", "alt+F4"});
+    // The window manager's close key goes to the window with the focus; sent again when a
+    // dwell click took that away first (see answerQuestion).
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!desktop.activate(mainWindowId))
+            return false;
+        xdotool({"key", "alt+F4"});
+        bool lost = false;
+        (void)QTest::qWaitFor(
+            [&] {
+                lost = !desktop.hasFocus(mainWindowId);
+                return question(desktop) != 0 || lost;
+            },
+            patientMs(60000));
+        if (!lost || question(desktop) != 0)
+            break;
+    }
     if (!answerQuestion(desktop))
         return false;
     if (answered)
