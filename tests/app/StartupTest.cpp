@@ -133,6 +133,9 @@ TEST_F(Startup, TheNextStartKeepsTheSettingsAndBacksThemUp)
     EXPECT_EQ(setting("FIRST_RUN_ON_V3X"), "0");
     EXPECT_TRUE(QFile::exists(home.dataFolder() + "/TovraMouse.ini.bak"));
     EXPECT_FALSE(QFile::exists(home.dataFolder() + "/TovraMouse.ini.rejected"));
+    // A change the full disk held is saved at the end, room having come back before it.
+    EXPECT_EQ(probe({"--change-on-a-full-disk"}).value("EXIT "), "0");
+    EXPECT_EQ(setting("MOUSE_SENSIVITY_X"), "3");
 }
 
 TEST_F(Startup, ADamagedFileIsKeptAsideAndTheDefaultsRunAfterAReset)
