@@ -173,21 +173,17 @@ bool ProgramRun::answerQuestion(DesktopView &desktop, const QString &key)
     }
     // The key goes to the window with the focus. A dwell click where the pointer is parked
     // takes the focus from every window (openbox does so at a click on the bare desktop): a
-    // key sent after it went nowhere, and is sent again. The focus is read before the
-    // windows, so that a question that went with the key is not taken for one left open.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!desktop.activate(shownQuestion))
-            return false;
+    // key sent after it went nowhere, and is sent again.
+    const auto answered = [&] { return desktop.windows(title).size() <= 1; };
+    for (int attempt = 0; attempt < 5 && !answered(); ++attempt) {
+        xdotool({"windowactivate", QString::number(shownQuestion)});
+        if (!QTest::qWaitFor([&] { return desktop.hasFocus(shownQuestion) || answered(); },
+                             patientMs(5000)) ||
+            answered())
+            continue;
         xdotool({"key", key});
-        bool lost = false;
-        (void)QTest::qWaitFor(
-            [&] {
-                lost = !desktop.hasFocus(shownQuestion);
-                return desktop.windows(title).size() <= 1 || lost;
-            },
-            patientMs(60000));
-        if (!lost || desktop.windows(title).size() <= 1)
-            break;
+        (void)QTest::qWaitFor([&] { return !desktop.hasFocus(shownQuestion) || answered(); },
+                              patientMs(60000));
     }
     return desktop.waitUntilGone(title, 1);
 }
@@ -223,20 +219,18 @@ bool ProgramRun::quit(DesktopView &desktop, const QRect &mainWindow,
     // Off every window, where a dwell click changes nothing.
     desktop.parkPointer();
     // The window manager's close key goes to the window with the focus; sent again when a
-    // dwell click took that away first (see answerQuestion).
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!desktop.activate(mainWindowId))
-            return false;
+    // dwell click took that away first (see answerQuestion). A second close while the question
+    // is open changes nothing.
+    const auto asked = [&] { return question(desktop) != 0; };
+    for (int attempt = 0; attempt < 5 && !asked(); ++attempt) {
+        xdotool({"windowactivate", QString::number(mainWindowId)});
+        if (!QTest::qWaitFor([&] { return desktop.hasFocus(mainWindowId) || asked(); },
+                             patientMs(5000)) ||
+            asked())
+            continue;
         xdotool({"key", "alt+F4"});
-        bool lost = false;
-        (void)QTest::qWaitFor(
-            [&] {
-                lost = !desktop.hasFocus(mainWindowId);
-                return question(desktop) != 0 || lost;
-            },
-            patientMs(60000));
-        if (!lost || question(desktop) != 0)
-            break;
+        (void)QTest::qWaitFor([&] { return !desktop.hasFocus(mainWindowId) || asked(); },
+                              patientMs(60000));
     }
     if (!answerQuestion(desktop))
         return false;
