@@ -383,11 +383,27 @@ TEST_P(TwoRunsEndToEnd, ASecondStartWhileTheFirstRunsChangesNothingAndEndsByItse
     EXPECT_EQ(desktop.pointerControl(), running);
     EXPECT_EQ(guardiansRunning(), 1);
 
-    EXPECT_TRUE(program.quit(view, mainWindow));
+    // Exit, and a start at once while the run still puts the desktop back: it waits for that.
+    QProcess third;
+    third.setProcessEnvironment(program.process.processEnvironment());
+    third.setProcessChannelMode(QProcess::MergedChannels);
+    EXPECT_TRUE(program.quit(view, mainWindow, [&] {
+        third.start(qEnvironmentVariable("TOVRA_BIN_DIR") + "/TovraMouse", QStringList());
+    }));
     // Put back by the program, or by its guardian a moment after the end.
     EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.pointerControl() == users; }, patientMs(1000)))
         << "acceleration " << desktop.pointerControl()[0] << "/" << desktop.pointerControl()[1]
         << " above " << desktop.pointerControl()[2];
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !view.windowIds("Choose Camera").isEmpty() ||
+                   third.state() == QProcess::NotRunning;
+        },
+        patientMs(60000)));
+    EXPECT_EQ(third.state(), QProcess::Running) << third.readAll().toStdString();
+    third.terminate();
+    if (!third.waitForFinished(patientMs(30000)))
+        third.kill();
     if (second.state() != QProcess::NotRunning) {
         second.kill();
         second.waitForFinished();

@@ -171,10 +171,20 @@ bool ProgramRun::answerQuestion(DesktopView &desktop, const QString &key)
         ADD_FAILURE() << "no question over the main window; " << desktop.describe().toStdString();
         return false;
     }
-    // The key goes to the window with the focus.
-    if (!desktop.activate(shownQuestion))
-        return false;
-    xdotool({"key", key});
+    // The key goes to the window with the focus. A dwell click where the pointer is parked
+    // takes the focus from every window (openbox does so at a click on the bare desktop): a
+    // key sent after it went nowhere, and is sent again.
+    const auto answered = [&] { return desktop.windows(title).size() <= 1; };
+    for (int attempt = 0; attempt < 5 && !answered(); ++attempt) {
+        xdotool({"windowactivate", QString::number(shownQuestion)});
+        if (!QTest::qWaitFor([&] { return desktop.hasFocus(shownQuestion) || answered(); },
+                             patientMs(5000)) ||
+            answered())
+            continue;
+        xdotool({"key", key});
+        (void)QTest::qWaitFor([&] { return !desktop.hasFocus(shownQuestion) || answered(); },
+                              patientMs(60000));
+    }
     return desktop.waitUntilGone(title, 1);
 }
 
@@ -187,7 +197,8 @@ unsigned long ProgramRun::question(DesktopView &desktop) const
     return found;
 }
 
-bool ProgramRun::quit(DesktopView &desktop, const QRect &mainWindow)
+bool ProgramRun::quit(DesktopView &desktop, const QRect &mainWindow,
+                      const std::function<void()> &answered)
 {
     Q_UNUSED(mainWindow);
     const auto failed = [&](const char *step) {
@@ -207,12 +218,24 @@ bool ProgramRun::quit(DesktopView &desktop, const QRect &mainWindow)
     }
     // Off every window, where a dwell click changes nothing.
     desktop.parkPointer();
-    // The window manager's close key goes to the window with the focus.
-    if (!desktop.activate(mainWindowId))
-        return false;
-    xdotool({"key", "alt+F4"});
+    // The window manager's close key goes to the window with the focus; sent again when a
+    // dwell click took that away first (see answerQuestion). A second close while the question
+    // is open changes nothing.
+    const auto asked = [&] { return question(desktop) != 0; };
+    for (int attempt = 0; attempt < 5 && !asked(); ++attempt) {
+        xdotool({"windowactivate", QString::number(mainWindowId)});
+        if (!QTest::qWaitFor([&] { return desktop.hasFocus(mainWindowId) || asked(); },
+                             patientMs(5000)) ||
+            asked())
+            continue;
+        xdotool({"key", "alt+F4"});
+        (void)QTest::qWaitFor([&] { return !desktop.hasFocus(mainWindowId) || asked(); },
+                              patientMs(60000));
+    }
     if (!answerQuestion(desktop))
         return false;
+    if (answered)
+        answered();
     if (!waitForEnd())
         return failed("the program did not end after Enter on the question");
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {

@@ -66,7 +66,8 @@ public:
     QRect start(DesktopView &desktop, const std::function<void(const QRect &)> &atReady = {});
     // True when the program ended normally with 0. The pointer is put on the bare desktop
     // first, so that no dwell click takes the focus from the question.
-    bool quit(DesktopView &desktop, const QRect &mainWindow);
+    bool quit(DesktopView &desktop, const QRect &mainWindow,
+              const std::function<void()> &answered = nullptr);
     // Answers the question the program asks over its main window (it bears the main window's
     // title) with `key` once it is shown and has the focus, the pointer on the bare desktop
     // meanwhile; true once it has gone.

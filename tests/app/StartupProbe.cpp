@@ -4,6 +4,7 @@
 //   startup-probe [--backend=recording|native] [--camera=ok|fail|file]
 //                 [--end=quit|sigterm|sigterm-twice] [--answer=TEXT]... [--save-as=PATH]
 //                 [--run-ms=N] [--trace] [--stuck-worker] [--sigterm-at-splash]
+//                 [--change-on-a-full-disk]
 //
 // Each --answer takes the next dialog: the button of that text, "save-as" (the file --save-as
 // names) or "sigterm" (a SIGTERM to the program while the dialog is open, as a logout).
@@ -15,10 +16,13 @@
 // --stuck-worker gives the worker a call that never returns and presses the left button
 // again whenever the desktop shows it up (native back ends only), and ends once it pressed;
 // --sigterm-at-splash sends a SIGTERM as the splash shows, right before the face model loads.
+// --change-on-a-full-disk sets MOUSE_SENSIVITY_X to 3 while a file-size limit stands for a full
+// disk, and lifts the limit before the end (which comes without the quit sequence's writes).
 // "CAMERA_STEP" is printed when the camera's opening begins (not with --camera=file).
 
 #include "app/Startup.h"
 #include "core/FacialDetectionApp.h"
+#include "core/SettingsKeys.h"
 #include "engine/TrackingParameters.h"
 #include "feedback/COnScreenText.h"
 #include "platform/InputSynthesis.h"
@@ -38,6 +42,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 
 // Xlib's headers last: their macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -108,7 +113,7 @@ int main(int argc, char **argv)
 {
     QString backend = "recording", camera = "ok", end = "quit", saveAs;
     int runMs = 0;
-    bool trace = false, stuckWorker = false, sigtermAtSplash = false;
+    bool trace = false, stuckWorker = false, sigtermAtSplash = false, changeOnAFullDisk = false;
     std::atomic<bool> stuckPressed{false};
     QStringList answers;
     for (int i = 1; i < argc; ++i) {
@@ -132,6 +137,8 @@ int main(int argc, char **argv)
             stuckWorker = true;
         else if (arg == "--sigterm-at-splash")
             sigtermAtSplash = true;
+        else if (arg == "--change-on-a-full-disk")
+            changeOnAFullDisk = true;
     }
     if (backend == "recording")
         platform::installRecording();
@@ -234,6 +241,17 @@ int main(int argc, char **argv)
                     .arg(previews > 1 && seconds > 0 ? (previews - 1) / seconds : 0.0, 0, 'f', 1));
             say(QString("CALIBRATING %1").arg(CalibrationText.isRunning()));
             say("FACE_IMAGE " + faceImages.value(faceImages.size() - 1));
+            if (changeOnAFullDisk) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                const rlim_t room = limit.rlim_cur;
+                limit.rlim_cur = 100;
+                setrlimit(RLIMIT_FSIZE, &limit);
+                app.setSetting(SettingKeys::MOUSE_SENSIVITY_X, 3);
+                limit.rlim_cur = room;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             if (end == "sigterm") {
                 std::raise(SIGTERM);
             } else if (end == "sigterm-twice") {

@@ -139,6 +139,9 @@ TEST_F(Startup, TheNextStartKeepsTheSettingsAndBacksThemUp)
     EXPECT_EQ(probe({}).value("EXIT "), "0");
     EXPECT_EQ(setting("MOUSE_SENSIVITY_X"), "4");
     EXPECT_EQ(setting("HK_KEYSEQ_RECENTER"), "Shift+Alt+,");
+    // A change the full disk held is saved at the end, room having come back before it.
+    EXPECT_EQ(probe({"--change-on-a-full-disk"}).value("EXIT "), "0");
+    EXPECT_EQ(setting("MOUSE_SENSIVITY_X"), "3");
 }
 
 TEST_F(Startup, ADamagedFileIsKeptAsideAndTheDefaultsRunAfterAReset)

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace SettingKeys;
@@ -243,6 +245,23 @@ TEST_F(SettingsStore, AWriteThatFailsPartWayLeavesTheFileAndIsToldOnceAndDoneLat
     QSettings(AppFilePaths::settingsFile, QSettings::IniFormat).setValue(HHS_TIME, 1);
     app()->setSetting(MOUSE_SENSIVITY_Y, 3);
     EXPECT_EQ(fileValue(HHS_TIME), "1");
+}
+
+// A file the user keeps elsewhere through a link, and made private: a change reaches the
+// linked file, the link stays, and so do its permissions.
+TEST_F(SettingsStore, AChangeGoesThroughALinkAndKeepsAPrivateFilePrivate)
+{
+    QTemporaryDir elsewhere;
+    const QString kept = elsewhere.filePath("TovraMouse.ini");
+    ASSERT_TRUE(QFile::rename(AppFilePaths::settingsFile, kept));
+    ASSERT_TRUE(QFile::link(kept, AppFilePaths::settingsFile));
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0600), 0);
+    app()->setSetting(MOUSE_SENSIVITY_X, 9);
+    EXPECT_TRUE(QFileInfo(AppFilePaths::settingsFile).isSymLink());
+    EXPECT_EQ(QSettings(kept, QSettings::IniFormat).value(MOUSE_SENSIVITY_X).toInt(), 9);
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // The file's text is what QSettings writes for the same values, of every kind it writes.

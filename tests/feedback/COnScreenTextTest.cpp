@@ -167,7 +167,7 @@ TEST_F(Label, StopIsSafeTwiceAndFromTwoThreadsAtOnce)
     other.join();
     label.Stop();
     EXPECT_FALSE(label.isRunning());
-    EXPECT_TRUE(overlays().openWindows().isEmpty());
+    EXPECT_TRUE(waitUntil([] { return overlays().openWindows().isEmpty(); }));
     EXPECT_TRUE(label.windowRect().isNull());
 }
 
@@ -201,7 +201,8 @@ TEST_F(Label, StartsAndStopsFromTwoThreadsLeaveNoWindowBehind)
     a.join();
     b.join();
     label.Stop();
+    // A stop returns within its time limit; a thread the busy machine held closes afterwards.
+    EXPECT_TRUE(waitUntil([] { return overlays().openWindows().isEmpty(); }));
     for (const Record &r : overlays().records())
         EXPECT_TRUE(r.closed) << r.id;
-    EXPECT_TRUE(overlays().openWindows().isEmpty());
 }

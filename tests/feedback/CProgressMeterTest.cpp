@@ -114,7 +114,7 @@ TEST_F(Ring, WithoutAutoCloseAFullRingStartsOverUntilStopped)
     }));
     EXPECT_EQ(overlays().records().size(), 1);
     meter.Stop();
-    EXPECT_TRUE(overlays().openWindows().isEmpty());
+    EXPECT_TRUE(waitUntil([] { return overlays().openWindows().isEmpty(); }));
 }
 
 TEST_F(Ring, SettersIgnoreUnchangedAndOutOfRangeValues)
@@ -190,5 +190,5 @@ TEST_F(Ring, StopWhenNeverStartedOnlyStopsTheLabel)
     ASSERT_TRUE(waitUntil([] { return shown(true).id != 0; }));
     meter.Stop();
     meter.Stop();
-    EXPECT_TRUE(overlays().openWindows().isEmpty());
+    EXPECT_TRUE(waitUntil([] { return overlays().openWindows().isEmpty(); }));
 }

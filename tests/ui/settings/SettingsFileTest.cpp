@@ -67,7 +67,7 @@ TEST_F(SettingsFileTest, SavingCopiesTheLiveFileAndReplacesAnOlderCopy)
     EXPECT_TRUE(answerer.notAbove().isEmpty()) << answerer.notAbove().join(", ").toStdString();
 }
 
-TEST_F(SettingsFileTest, SavingOntoTheLiveFileLeavesItAndSavingWhereNoFileCanBeFails)
+TEST_F(SettingsFileTest, SavingOntoTheLiveFileLeavesItAndSavingFromOrToWhereNoFileCanBeFails)
 {
     const QByteArray before = live();
     answerer.enqueue(DialogAnswerer::chooseFile(AppFilePaths::settingsFile));
@@ -82,6 +82,16 @@ TEST_F(SettingsFileTest, SavingOntoTheLiveFileLeavesItAndSavingWhereNoFileCanBeF
     answerWith(home() + "/plain/mine.ini");
     press("pushButtonSaveSettings");
     EXPECT_EQ(answerer.texts().last(), "Could not save settings file. Please retry.");
+
+    // A live file that cannot be read (a folder in its place, which even root cannot read):
+    // no empty copy, and the user is told.
+    ASSERT_TRUE(QFile::remove(AppFilePaths::settingsFile));
+    ASSERT_TRUE(QDir().mkdir(AppFilePaths::settingsFile));
+    answerWith(home() + "/copy.ini");
+    press("pushButtonSaveSettings");
+    QDir().rmdir(AppFilePaths::settingsFile);
+    EXPECT_EQ(answerer.texts().last(), "Could not save settings file. Please retry.");
+    EXPECT_FALSE(QFile::exists(home() + "/copy.ini"));
 }
 
 TEST_F(SettingsFileTest, ACancelledDialogDoesNothing)
