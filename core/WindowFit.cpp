@@ -38,12 +38,11 @@ int fitWait(const QWidget *window)
 // Fits the window once the window manager has framed it. Not framed after the first wait (no
 // window manager, or one slowed down: a busy machine, the program under a sanitizer), it is
 // fitted as it is and watched on, less often: a frame that comes late may reach past the work
-// area's edges. Framed after that fit, or framed at all where `watchFramed` asks, it is
-// watched a while longer: the window manager's answers to what was asked before (a place
-// restored, a fit without the frame) may still be on their way, and bring back a size or a
-// place past the work area.
+// area's edges. Framed after that fit, it is watched a while longer: the window manager's
+// answers to what was asked before (that fit among them) may still be on their way, and bring
+// back a size or a place past the work area.
 void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRect within,
-                   bool fittedUnframed, bool watchFramed, qint64 framedAt = -1)
+                   bool fittedUnframed, qint64 framedAt = -1)
 {
     if (!window || !window->isVisible() || fitWait(window) != wait)
         return;
@@ -52,12 +51,10 @@ void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRe
         fitToWorkArea(window, within);
         if (framedAt < 0)
             framedAt = elapsed;
-        if ((fittedUnframed || watchFramed) && elapsed - framedAt < FrameWaitMs)
+        if (fittedUnframed && elapsed - framedAt < FrameWaitMs)
             QTimer::singleShot(
-                LateFrameCheckMs, window,
-                [window, waited, wait, within, fittedUnframed, watchFramed, framedAt] {
-                    fitWhenFramed(window, waited, wait, within, fittedUnframed, watchFramed,
-                                  framedAt);
+                LateFrameCheckMs, window, [window, waited, wait, within, fittedUnframed, framedAt] {
+                    fitWhenFramed(window, waited, wait, within, fittedUnframed, framedAt);
                 });
         return;
     }
@@ -68,8 +65,8 @@ void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRe
     if (elapsed >= LateFrameWaitMs)
         return;
     QTimer::singleShot(fittedUnframed ? LateFrameCheckMs : FrameCheckMs, window,
-                       [window, waited, wait, within, fittedUnframed, watchFramed] {
-                           fitWhenFramed(window, waited, wait, within, fittedUnframed, watchFramed);
+                       [window, waited, wait, within, fittedUnframed] {
+                           fitWhenFramed(window, waited, wait, within, fittedUnframed);
                        });
 }
 } // namespace
@@ -141,7 +138,7 @@ bool onPrimaryScreen(const QWidget *window)
     return window && primary.contains(window->frameGeometry().center());
 }
 
-void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within, bool watchFramed)
+void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within)
 {
     if (!window)
         return;
@@ -149,7 +146,7 @@ void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within, bool watchFra
     waited.start();
     const int wait = fitWait(window) + 1;
     window->setProperty(FitWaitProperty, wait);
-    fitWhenFramed(window, waited, wait, within, false, watchFramed);
+    fitWhenFramed(window, waited, wait, within, false);
 }
 
 void placedOnPurpose(QWidget *window)
