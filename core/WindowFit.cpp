@@ -38,11 +38,12 @@ int fitWait(const QWidget *window)
 // Fits the window once the window manager has framed it. Not framed after the first wait (no
 // window manager, or one slowed down: a busy machine, the program under a sanitizer), it is
 // fitted as it is and watched on, less often: a frame that comes late may reach past the work
-// area's edges. Framed after that fit, it is watched a while longer: the window manager's
-// answers to what was asked before (that fit among them) may still be on their way, and bring
-// back a size or a place past the work area.
+// area's edges. Framed after that fit, or framed at all where `watchFramed` asks, it is
+// watched a while longer: the window manager's answers to what was asked before (a place
+// restored, a fit without the frame) may still be on their way, and bring back a size or a
+// place past the work area.
 void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRect within,
-                   bool fittedUnframed, qint64 framedAt = -1)
+                   bool fittedUnframed, bool watchFramed, qint64 framedAt = -1)
 {
     if (!window || !window->isVisible() || fitWait(window) != wait)
         return;
@@ -51,11 +52,13 @@ void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRe
         fitToWorkArea(window, within);
         if (framedAt < 0)
             framedAt = elapsed;
-        if (fittedUnframed && elapsed - framedAt < FrameWaitMs)
-            QTimer::singleShot(
-                LateFrameCheckMs, window, [window, waited, wait, within, fittedUnframed, framedAt] {
-                    fitWhenFramed(window, waited, wait, within, fittedUnframed, framedAt);
-                });
+        if ((fittedUnframed || watchFramed) && elapsed - framedAt < FrameWaitMs)
+            QTimer::singleShot(LateFrameCheckMs, window,
+                               [window, waited, wait, within, fittedUnframed, watchFramed,
+                                framedAt] {
+                                   fitWhenFramed(window, waited, wait, within, fittedUnframed,
+                                                 watchFramed, framedAt);
+                               });
         return;
     }
     if (elapsed >= FrameWaitMs && !fittedUnframed) {
@@ -65,8 +68,9 @@ void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRe
     if (elapsed >= LateFrameWaitMs)
         return;
     QTimer::singleShot(fittedUnframed ? LateFrameCheckMs : FrameCheckMs, window,
-                       [window, waited, wait, within, fittedUnframed] {
-                           fitWhenFramed(window, waited, wait, within, fittedUnframed);
+                       [window, waited, wait, within, fittedUnframed, watchFramed] {
+                           fitWhenFramed(window, waited, wait, within, fittedUnframed,
+                                         watchFramed);
                        });
 }
 } // namespace
@@ -138,7 +142,7 @@ bool onPrimaryScreen(const QWidget *window)
     return window && primary.contains(window->frameGeometry().center());
 }
 
-void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within)
+void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within, bool watchFramed)
 {
     if (!window)
         return;
@@ -146,7 +150,7 @@ void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within)
     waited.start();
     const int wait = fitWait(window) + 1;
     window->setProperty(FitWaitProperty, wait);
-    fitWhenFramed(window, waited, wait, within, false);
+    fitWhenFramed(window, waited, wait, within, false, watchFramed);
 }
 
 void placedOnPurpose(QWidget *window)

@@ -34,8 +34,11 @@ void fitToWorkArea(QWidget *window, const QRect &within = QRect());
 
 // The same once the window manager has framed the window, so that the frame counts. Not framed
 // a second after it is shown, the window is fitted as it is, and again when a frame comes later
-// (a window manager slowed down). Returns at once.
-void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within = QRect());
+// (a window manager slowed down). With `watchFramed`, also framed in time it is fitted again for
+// a second after, against the window manager's late answers to what was asked before (a place
+// restored before the frame came). Returns at once.
+void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within = QRect(),
+                             bool watchFramed = false);
 
 // Ends a wait begun by fitToWorkAreaOnceFramed(): the window has just been placed inside the
 // work area on purpose. The window manager's own placement of a window it frames late may

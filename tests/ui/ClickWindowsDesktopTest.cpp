@@ -331,6 +331,40 @@ TEST_F(ClickWindowsDesktop, AWindowFramedLateIsFittedWithItsFrame)
     desktop.remove(panel);
 }
 
+// Framed in time, the settings window is fitted with its frame at once; the window manager's
+// answer to the size restored before that, come after the fit, is fitted again too.
+TEST_F(ClickWindowsDesktop, AWindowFramedInTimeIsFittedAgainAfterALateAnswer)
+{
+    const unsigned long panel = desktop.addBottomPanel(540);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::process().workArea().height() == 540; },
+                                patientMs(5000)));
+    for (const char *name : {"MainWindow", "ClickOptionsWindow", "ClickPause"}) {
+        QWidget earlier;
+        earlier.setObjectName(name);
+        earlier.setGeometry(QRect(100, 100, 100, 100));
+        app()->saveWidgetGeometry(&earlier);
+    }
+    MainWindow window;
+    QWidget &settings = window.settingsWindow();
+    settings.resize(settings.width(), 700);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return settings.frameGeometry() != settings.geometry() &&
+                   settings.frameGeometry().bottom() < 540;
+        },
+        patientMs(10000)))
+        << "the frame's bottom at " << settings.frameGeometry().bottom();
+    tellGeometry(desktop.display(), settings,
+                 QRect(settings.geometry().topLeft(), QSize(settings.width(), 700)));
+    const bool takenIn = QTest::qWaitFor([&] { return settings.height() == 700; }, 1000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return settings.frameGeometry().bottom() < 540; }, patientMs(5000)))
+        << "taken in " << takenIn << ", the frame's bottom at "
+        << settings.frameGeometry().bottom();
+    desktop.remove(panel);
+}
+
 TEST_F(ClickWindowsDesktop, ResizingThePaletteKeepsItsProportionAndScalesItsButtons)
 {
     ClickOptionsWindow palette;

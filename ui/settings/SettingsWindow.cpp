@@ -775,8 +775,9 @@ void SettingsWindow::showEvent(QShowEvent *)
     if (!placed && (!application || application->restoreWidgetGeometry(this) !=
                                         FacialDetectionApp::RestoredPlace::AsSaved))
         within = roomBesideClickWindow();
-    // Restored before it was framed, its place is checked again with the frame.
-    fitToWorkAreaOnceFramed(this, within);
+    // Restored before it was framed, its place is checked again with the frame, and against the
+    // window manager's late answer to the restored size.
+    fitToWorkAreaOnceFramed(this, within, true);
 }
 
 void SettingsWindow::fitBesideClickWindow()
