@@ -53,12 +53,12 @@ void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRe
         if (framedAt < 0)
             framedAt = elapsed;
         if ((fittedUnframed || watchFramed) && elapsed - framedAt < FrameWaitMs)
-            QTimer::singleShot(LateFrameCheckMs, window,
-                               [window, waited, wait, within, fittedUnframed, watchFramed,
-                                framedAt] {
-                                   fitWhenFramed(window, waited, wait, within, fittedUnframed,
-                                                 watchFramed, framedAt);
-                               });
+            QTimer::singleShot(
+                LateFrameCheckMs, window,
+                [window, waited, wait, within, fittedUnframed, watchFramed, framedAt] {
+                    fitWhenFramed(window, waited, wait, within, fittedUnframed, watchFramed,
+                                  framedAt);
+                });
         return;
     }
     if (elapsed >= FrameWaitMs && !fittedUnframed) {
@@ -69,8 +69,7 @@ void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRe
         return;
     QTimer::singleShot(fittedUnframed ? LateFrameCheckMs : FrameCheckMs, window,
                        [window, waited, wait, within, fittedUnframed, watchFramed] {
-                           fitWhenFramed(window, waited, wait, within, fittedUnframed,
-                                         watchFramed);
+                           fitWhenFramed(window, waited, wait, within, fittedUnframed, watchFramed);
                        });
 }
 } // namespace
