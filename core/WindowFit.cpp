@@ -35,6 +35,20 @@ int fitWait(const QWidget *window)
     return window->property(FitWaitProperty).toInt();
 }
 
+// One wait for a window's frame, and the watch after it.
+struct FrameWait
+{
+    QElapsedTimer waited;
+    int wait = 0;
+    QRect within;
+    // The work area when the window was shown: a fit after the screens have changed belongs to
+    // the fitting for that change, which measures the room anew.
+    QRect shownArea;
+    bool fittedUnframed = false;
+    bool watchFramed = false;
+    qint64 framedAt = -1;
+};
+
 // Fits the window once the window manager has framed it. Not framed after the first wait (no
 // window manager, or one slowed down: a busy machine, the program under a sanitizer), it is
 // fitted as it is and watched on, less often: a frame that comes late may reach past the work
@@ -42,35 +56,30 @@ int fitWait(const QWidget *window)
 // watched a while longer: the window manager's answers to what was asked before (a place
 // restored, a fit without the frame) may still be on their way, and bring back a size or a
 // place past the work area.
-void fitWhenFramed(QPointer<QWidget> window, QElapsedTimer waited, int wait, QRect within,
-                   bool fittedUnframed, bool watchFramed, qint64 framedAt = -1)
+void fitWhenFramed(QPointer<QWidget> window, FrameWait fw)
 {
-    if (!window || !window->isVisible() || fitWait(window) != wait)
+    if (!window || !window->isVisible() || fitWait(window) != fw.wait)
         return;
-    const qint64 elapsed = waited.elapsed();
+    const qint64 elapsed = fw.waited.elapsed();
     if (framed(window)) {
-        fitToWorkArea(window, within);
-        if (framedAt < 0)
-            framedAt = elapsed;
-        if ((fittedUnframed || watchFramed) && elapsed - framedAt < FrameWaitMs)
-            QTimer::singleShot(
-                LateFrameCheckMs, window,
-                [window, waited, wait, within, fittedUnframed, watchFramed, framedAt] {
-                    fitWhenFramed(window, waited, wait, within, fittedUnframed, watchFramed,
-                                  framedAt);
-                });
+        if (fw.framedAt >= 0 && logicalWorkArea() != fw.shownArea)
+            return;
+        fitToWorkArea(window, fw.within);
+        if (fw.framedAt < 0)
+            fw.framedAt = elapsed;
+        if ((fw.fittedUnframed || fw.watchFramed) && elapsed - fw.framedAt < FrameWaitMs)
+            QTimer::singleShot(LateFrameCheckMs, window,
+                               [window, fw] { fitWhenFramed(window, fw); });
         return;
     }
-    if (elapsed >= FrameWaitMs && !fittedUnframed) {
-        fitToWorkArea(window, within);
-        fittedUnframed = true;
+    if (elapsed >= FrameWaitMs && !fw.fittedUnframed) {
+        fitToWorkArea(window, fw.within);
+        fw.fittedUnframed = true;
     }
     if (elapsed >= LateFrameWaitMs)
         return;
-    QTimer::singleShot(fittedUnframed ? LateFrameCheckMs : FrameCheckMs, window,
-                       [window, waited, wait, within, fittedUnframed, watchFramed] {
-                           fitWhenFramed(window, waited, wait, within, fittedUnframed, watchFramed);
-                       });
+    QTimer::singleShot(fw.fittedUnframed ? LateFrameCheckMs : FrameCheckMs, window,
+                       [window, fw] { fitWhenFramed(window, fw); });
 }
 } // namespace
 
@@ -145,11 +154,14 @@ void fitToWorkAreaOnceFramed(QWidget *window, const QRect &within, bool watchFra
 {
     if (!window)
         return;
-    QElapsedTimer waited;
-    waited.start();
-    const int wait = fitWait(window) + 1;
-    window->setProperty(FitWaitProperty, wait);
-    fitWhenFramed(window, waited, wait, within, false, watchFramed);
+    FrameWait fw;
+    fw.waited.start();
+    fw.wait = fitWait(window) + 1;
+    fw.within = within;
+    fw.shownArea = logicalWorkArea();
+    fw.watchFramed = watchFramed;
+    window->setProperty(FitWaitProperty, fw.wait);
+    fitWhenFramed(window, fw);
 }
 
 void placedOnPurpose(QWidget *window)
