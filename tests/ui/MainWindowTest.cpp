@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -581,6 +582,34 @@ TEST_F(MainWindowTest, AMainWindowGrownPastTheWorkAreaComesBackInsideOnceTheResi
         [&] { return QRect(0, 0, 1280, 994).contains(window->frameGeometry()); }, patientMs(5000)))
         << window->frameGeometry().x() << "," << window->frameGeometry().y();
     EXPECT_EQ(window->size(), grown);
+}
+
+// A panel come after the start changes the work area alone; a taller one come while the windows
+// are fitted to it (as long as a wait for a frame) is followed once that fit is done.
+TEST_F(MainWindowTest, TheWindowsFollowTheWorkAreaAloneAlsoWhenItChangesWhileTheyAreFitted)
+{
+    auto window = makeWindow();
+    placedOnPurpose(window.get());
+    const auto panel = [](int top) {
+        platform::recordingProcess().setWorkArea(QRect(0, 0, 1920, top));
+        emit QGuiApplication::primaryScreen()->availableGeometryChanged(QRect(0, 0, 1920, top));
+    };
+    bool taller = false;
+    QObject::connect(window->windowHandle(), &QWindow::yChanged, window.get(), [&] {
+        if (!std::exchange(taller, true)) {
+            panel(640);
+            QTest::qWait(1000);
+        }
+    });
+    panel(800);
+    const QRect area(0, 0, 1920, 640);
+    const QWidget &options = window->settingsWindow().clickOptionsWindow;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return area.contains(window->frameGeometry()) && area.contains(options.frameGeometry());
+        },
+        patientMs(5000)))
+        << taller << ": " << window->frameGeometry().bottom();
 }
 
 TEST_F(MainWindowTest, AWindowPlacedOnPurposeIsNotFittedFromWhereTheToolkitLastHeardItWas)
