@@ -21,9 +21,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <atomic>

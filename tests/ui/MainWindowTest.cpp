@@ -584,8 +584,8 @@ TEST_F(MainWindowTest, AMainWindowGrownPastTheWorkAreaComesBackInsideOnceTheResi
     EXPECT_EQ(window->size(), grown);
 }
 
-// A panel come after the start changes the work area alone; a taller one come while the windows
-// are fitted to it (as long as a wait for a frame) is followed once that fit is done.
+// A panel that comes after the start changes only the work area; a taller one that comes while
+// the windows are fitted to it (the fit held as a wait for a frame holds it) is followed too.
 TEST_F(MainWindowTest, TheWindowsFollowTheWorkAreaAloneAlsoWhenItChangesWhileTheyAreFitted)
 {
     auto window = makeWindow();
