@@ -598,6 +598,8 @@ TEST_F(MainWindowTest, TheWindowsFollowTheWorkAreaAloneAlsoWhenItChangesWhileThe
     QObject::connect(window->windowHandle(), &QWindow::yChanged, window.get(), [&] {
         if (!std::exchange(taller, true)) {
             panel(640);
+            // Stands for a window manager slow to frame, which holds the fit this long: the
+            // change must come while the fit is still under way, not for a result.
             QTest::qWait(1000);
         }
     });
