@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -362,6 +363,17 @@ TEST_F(SettingsStore, GeometrySurvivesAndAnUnsavedWidgetKeepsItsOwn)
     never.resize(321, 123);
     EXPECT_EQ(app()->restoreWidgetGeometry(&never), FacialDetectionApp::RestoredPlace::NoneSaved);
     EXPECT_EQ(never.size(), QSize(321, 123));
+
+    // An older file records no screen: saved where the toolkit's screen was twice as wide (its
+    // width after two places, a screen's number and two flags), the place is another screen's.
+    QSettings file(AppFilePaths::settingsFile, QSettings::IniFormat);
+    QByteArray wider = file.value("SavedWindow/geometry").toByteArray();
+    qToBigEndian<qint32>(2 * qFromBigEndian<qint32>(wider.constData() + 46), wider.data() + 46);
+    file.setValue("SavedWindow/geometry", wider);
+    file.remove("SavedWindow/geometryScreen");
+    file.sync();
+    EXPECT_EQ(app()->restoreWidgetGeometry(&restored),
+              FacialDetectionApp::RestoredPlace::OtherScreen);
 }
 
 // --- Click-option resets -------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -581,6 +582,36 @@ TEST_F(MainWindowTest, AMainWindowGrownPastTheWorkAreaComesBackInsideOnceTheResi
         [&] { return QRect(0, 0, 1280, 994).contains(window->frameGeometry()); }, patientMs(5000)))
         << window->frameGeometry().x() << "," << window->frameGeometry().y();
     EXPECT_EQ(window->size(), grown);
+}
+
+// A panel that comes after the start changes only the work area; a taller one that comes while
+// the windows are fitted to it (the fit held as a wait for a frame holds it) is followed too.
+TEST_F(MainWindowTest, TheWindowsFollowTheWorkAreaAloneAlsoWhenItChangesWhileTheyAreFitted)
+{
+    auto window = makeWindow();
+    placedOnPurpose(window.get());
+    const auto panel = [](int top) {
+        platform::recordingProcess().setWorkArea(QRect(0, 0, 1920, top));
+        emit QGuiApplication::primaryScreen()->availableGeometryChanged(QRect(0, 0, 1920, top));
+    };
+    bool taller = false;
+    QObject::connect(window->windowHandle(), &QWindow::yChanged, window.get(), [&] {
+        if (!std::exchange(taller, true)) {
+            panel(640);
+            // Stands for a window manager slow to frame, which holds the fit this long: the
+            // change must come while the fit is still under way, not for a result.
+            QTest::qWait(1000);
+        }
+    });
+    panel(800);
+    const QRect area(0, 0, 1920, 640);
+    const QWidget &options = window->settingsWindow().clickOptionsWindow;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return area.contains(window->frameGeometry()) && area.contains(options.frameGeometry());
+        },
+        patientMs(5000)))
+        << taller << ": " << window->frameGeometry().bottom();
 }
 
 TEST_F(MainWindowTest, AWindowPlacedOnPurposeIsNotFittedFromWhereTheToolkitLastHeardItWas)

@@ -464,6 +464,7 @@ TEST_F(SettingsWindowTest, BesideThePaletteTheWindowKeepsClearOfItInTheWorkArea)
     palette.showNormal();
     window().setMinimumSize(600, 400);
     window().setGeometry(QRect(10, 10, 680, 500));
+    window().keepPlaceAtNextShow(); // as a first run does: for that show only
     window().show();
     widget<QAbstractButton>("pushButtonHHSDetails")->click();
     EXPECT_LT(window().frameGeometry().right(), palette.frameGeometry().left()) << window().width();
