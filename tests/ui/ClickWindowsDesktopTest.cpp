@@ -288,52 +288,10 @@ TEST_F(ClickWindowsDesktop, TheFirstRunPlacesThePaletteAtTheEdgeWhenTheWindowMan
     desktop.remove(panel);
 }
 
-// A window manager slowed down past the program's wait for a frame (a busy machine, a build
-// under a sanitizer) frames the settings window after it was fitted without one: fitted again,
-// its frame ends inside the work area, not a title bar's height past it.
-TEST_F(ClickWindowsDesktop, AWindowFramedLateIsFittedWithItsFrame)
-{
-    const unsigned long panel = desktop.addBottomPanel(540);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::process().workArea().height() == 540; },
-                                patientMs(5000)));
-    // Places saved by an earlier run: nothing is placed, or framed, before the test shows it.
-    for (const char *name : {"MainWindow", "ClickOptionsWindow", "ClickPause"}) {
-        QWidget earlier;
-        earlier.setObjectName(name);
-        earlier.setGeometry(QRect(100, 100, 100, 100));
-        app()->saveWidgetGeometry(&earlier);
-    }
-    MainWindow window;
-    QWidget &settings = window.settingsWindow();
-    settings.resize(settings.width(), 700);
-    const pid_t manager = PrivateDesktop::windowManager();
-    ::kill(manager, SIGSTOP);
-    settings.show();
-    const bool fitted = QTest::qWaitFor([&] { return settings.height() == 540; }, patientMs(10000));
-    ::kill(manager, SIGCONT);
-    ASSERT_TRUE(fitted) << settings.height();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return settings.frameGeometry() != settings.geometry() &&
-                   settings.frameGeometry().bottom() < 540;
-        },
-        patientMs(10000)))
-        << "the frame's bottom at " << settings.frameGeometry().bottom();
-    // The window manager's answer to the size asked before the frame came, come after the fit
-    // with the frame: fitted again.
-    tellGeometry(desktop.display(), settings,
-                 QRect(settings.geometry().topLeft(), QSize(settings.width(), 700)));
-    const bool takenIn = QTest::qWaitFor([&] { return settings.height() == 700; }, 1000);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return settings.frameGeometry().bottom() < 540; }, patientMs(5000)))
-        << "taken in " << takenIn << ", the frame's bottom at "
-        << settings.frameGeometry().bottom();
-    desktop.remove(panel);
-}
-
-// Framed in time, the settings window is fitted with its frame at once; the window manager's
-// answer to the size restored before that, come after the fit, is fitted again too.
-TEST_F(ClickWindowsDesktop, AWindowFramedInTimeIsFittedAgainAfterALateAnswer)
+// The settings window shown 700 high over a work area 540 high, with places saved by an earlier
+// run (nothing is placed, or framed, before the test shows it). Once it is fitted with its frame,
+// the window manager's answer to the size asked before that comes: it is fitted again.
+void expectFittedWithItsFrameAfterALateAnswer(Desktop &desktop, bool managerSlowed)
 {
     const unsigned long panel = desktop.addBottomPanel(540);
     ASSERT_TRUE(QTest::qWaitFor([&] { return platform::process().workArea().height() == 540; },
@@ -347,7 +305,16 @@ TEST_F(ClickWindowsDesktop, AWindowFramedInTimeIsFittedAgainAfterALateAnswer)
     MainWindow window;
     QWidget &settings = window.settingsWindow();
     settings.resize(settings.width(), 700);
+    const pid_t manager = managerSlowed ? PrivateDesktop::windowManager() : 0;
+    if (manager)
+        ::kill(manager, SIGSTOP);
     settings.show();
+    if (manager) {
+        const bool fitted =
+            QTest::qWaitFor([&] { return settings.height() == 540; }, patientMs(10000));
+        ::kill(manager, SIGCONT);
+        ASSERT_TRUE(fitted) << settings.height();
+    }
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return settings.frameGeometry() != settings.geometry() &&
@@ -363,6 +330,21 @@ TEST_F(ClickWindowsDesktop, AWindowFramedInTimeIsFittedAgainAfterALateAnswer)
         << "taken in " << takenIn << ", the frame's bottom at "
         << settings.frameGeometry().bottom();
     desktop.remove(panel);
+}
+
+// A window manager slowed down past the program's wait for a frame (a busy machine, a build
+// under a sanitizer) frames the settings window after it was fitted without one: fitted again,
+// its frame ends inside the work area, not a title bar's height past it.
+TEST_F(ClickWindowsDesktop, AWindowFramedLateIsFittedWithItsFrame)
+{
+    expectFittedWithItsFrameAfterALateAnswer(desktop, true);
+}
+
+// Framed in time, the settings window is fitted with its frame at once, and again after the
+// window manager's late answer to the size restored before.
+TEST_F(ClickWindowsDesktop, AWindowFramedInTimeIsFittedAgainAfterALateAnswer)
+{
+    expectFittedWithItsFrameAfterALateAnswer(desktop, false);
 }
 
 TEST_F(ClickWindowsDesktop, ResizingThePaletteKeepsItsProportionAndScalesItsButtons)
