@@ -84,9 +84,13 @@ void waitForFrame(QWidget *window)
 }
 
 // Shows a window far off the screen, framed, so that its frame is known before it is placed.
+// One already shown is only waited for: the window manager keeps a piece of a shown window on
+// the screen, so its answer to the parking is a place at the top left corner, and on a busy
+// desktop that answer can come after the window was placed, and be kept.
 void showParked(QWidget *window)
 {
-    window->move(ParkingPlace);
+    if (!window->isVisible())
+        window->move(ParkingPlace);
     window->show();
     waitForFrame(window);
 }

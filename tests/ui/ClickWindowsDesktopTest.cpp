@@ -433,6 +433,50 @@ TEST_F(ClickWindowsDesktop, ALateWordOfItsParkingLeavesThePaletteWherePlaced)
     EXPECT_EQ(QPoint(x, y) - border, QPoint(1500, 100));
 }
 
+// The main window moved over the palette and past the screen's edge, then a panel comes: the
+// windows are placed apart again. The shown palette goes straight to its place; sent to the
+// parking place, the window manager would answer with a place at the top left corner (it keeps
+// a piece of a shown window on the screen), and a busy desktop could keep that one.
+TEST_F(ClickWindowsDesktop, PlacedApartAgainTheShownPaletteNeverLeavesTheScreen)
+{
+    app()->setSetting(FIRST_RUN_EVER, 1);
+    MainWindow window;
+    ClickOptionsWindow &options = window.settingsWindow().clickOptionsWindow;
+    ASSERT_TRUE(framed(options));
+    ASSERT_TRUE(framed(window));
+    const int right = QGuiApplication::primaryScreen()->geometry().right();
+    const auto apart = [&] {
+        return options.frameGeometry().right() == right &&
+               window.frameGeometry().right() < options.frameGeometry().left();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(apart, patientMs(5000)));
+    // Every place the window manager tells the palette from now on, as another client hears it.
+    Display *dpy = desktop.display();
+    XSelectInput(dpy, options.winId(), StructureNotifyMask);
+    XSync(dpy, False);
+
+    xdotool({"windowmove", id(window), "1500", "100"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.frameGeometry().x() == 1500; }, patientMs(5000)));
+    const unsigned long panel = desktop.addBottomPanel(40);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.frameGeometry().bottom() < 1080 - 40 && apart(); }, patientMs(10000)))
+        << "the main window's frame right edge at " << window.frameGeometry().right()
+        << ", the palette's frame at " << options.frameGeometry().x() << ","
+        << options.frameGeometry().y();
+    // The main window left of the palette again: the placement has run.
+    XSync(dpy, False);
+    while (XPending(dpy)) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type == ConfigureNotify && event.xconfigure.send_event)
+            EXPECT_TRUE(event.xconfigure.x >= 0 && event.xconfigure.y >= 0)
+                << "the palette told it stands at " << event.xconfigure.x << ","
+                << event.xconfigure.y;
+    }
+    desktop.remove(panel);
+}
+
 TEST_F(ClickWindowsDesktop, APaletteGrownPastTheRightEdgeComesBack)
 {
     ClickOptionsWindow palette;
