@@ -624,7 +624,8 @@ TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScree
         return wanted(seen) ? seen : QRect();
     };
     const QRect shrunk = settled([&](const QRect &r) { return r.height() < first.height(); });
-    ASSERT_FALSE(shrunk.isNull()) << "not made smaller: " << framesShown();
+    ASSERT_FALSE(shrunk.isNull()) << "not made smaller by the drag on the frame " << describe(frame)
+                                  << " (client " << describe(first) << "): " << framesShown();
     const QPoint inside = shrunk.center();
     dragWithTheMouse(inside, inside + QPoint(300, 0), true);
     const QRect small = settled([&](const QRect &r) {
