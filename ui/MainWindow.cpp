@@ -12,6 +12,7 @@
 #include "platform/PointerScreens.h"
 #include "platform/Process.h"
 #include "tracking/QTracker.h"
+#include "ui/ButtonRowScaling.h"
 #include "ui/QPreviewWindow.h"
 #include "ui_MainWindow.h"
 
@@ -113,6 +114,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     Q_INIT_RESOURCE(icons);
     ui->setupUi(this);
+    buttonRow = std::make_unique<ButtonRowScaling>(ui->settingsFrame);
     // A key a gesture sends for another program must never press a button here: a user who
     // points with the head needs no keyboard focus on them.
     for (QAbstractButton *button : ui->centralwidget->findChildren<QAbstractButton *>())
@@ -361,13 +363,18 @@ void MainWindow::placeWindowsAsOnFirstRun(Placing placing)
     placedOnPurpose(&options);
     options.setVisible(optionsShown);
 
-    // As designed where the room left of the palette and the work area allow.
-    adjustSize();
+    // As designed where the room left of the palette and the work area allow. Narrower than
+    // its buttons need, they are drawn smaller, each whole: squeezed, they would stand over
+    // each other.
     const int roomLeft = optionsAt.x() - workArea.x() - decoration.width();
+    buttonRow->fitWindowWidth(roomLeft);
+    adjustSize();
     const QSize least = minimumSizeHint();
     const QSize designed(qMin(qMax(920, least.width()), roomLeft),
                          qMin(620, workArea.height() - decoration.height()));
-    if (least.width() > designed.width() || least.height() > designed.height())
+    // Below what its content asks for, or what an earlier fit to a smaller work area left.
+    if (least.width() > designed.width() || least.height() > designed.height() ||
+        minimumWidth() > designed.width() || minimumHeight() > designed.height())
         setMinimumSize(least.boundedTo(designed));
     resize(designed);
     QCoreApplication::processEvents();

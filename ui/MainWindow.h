@@ -5,10 +5,13 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <memory>
+
 namespace Ui {
 class MainWindow;
 }
 class QTracker;
+class ButtonRowScaling;
 
 // The program's main window and the owner of the settings window: the camera preview, the
 // click-mode and motion-mode buttons, Play and Temp. Stop, Calibrate, Settings and Exit. It
@@ -89,6 +92,9 @@ private:
     void runQuitSequence();
 
     Ui::MainWindow *ui;
+    // The row of buttons at the bottom, drawn smaller where the window is placed narrower than
+    // it needs as designed.
+    std::unique_ptr<ButtonRowScaling> buttonRow;
     SettingsWindow settings;
     bool quitInProgress = false;
     bool endRequested = false;

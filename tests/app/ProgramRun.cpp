@@ -7,6 +7,7 @@
 #include "tests/app/DesktopView.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestTimeLimit.h"
+#include "ui/ButtonRowScaling.h"
 #include "ui/MainWindow.h"
 #include "ui/ReadyToStartForm.h"
 
@@ -154,7 +155,10 @@ QPoint ProgramRun::mainWindowButton(const QRect &mainWindow, const char *name, i
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible())
             window->hide();
-    model.resize(mainWindow.size() / scale);
+    // Its row of buttons drawn as the program draws it in a window that narrow.
+    const QSize size = mainWindow.size() / scale;
+    ButtonRowScaling(model.findChild<QWidget *>("settingsFrame")).fitWindowWidth(size.width());
+    model.resize(size);
     model.show();
     return mainWindow.topLeft() + centreOf(model.findChild<QPushButton *>(name), &model) * scale;
 }

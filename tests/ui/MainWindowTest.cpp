@@ -24,6 +24,7 @@
 
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -695,6 +696,79 @@ TEST_F(MainWindowTest, OnAScreenScaledByTwoEveryWindowKeepsToTheWorkAreaAndAfter
     EXPECT_FALSE(next->frameGeometry().intersects(options.frameGeometry()))
         << next->width() << " wide at " << next->x() << " beside the palette at " << options.x();
     EXPECT_EQ(next->width(), narrowed);
+}
+
+// On a small screen scaled up (1366 x 768 at scale 2: 683 x 384 logical) the main window beside
+// the palette is far narrower than its buttons as designed need: they are drawn smaller, none
+// over another, each whole inside the window. Placed again where there is room, as designed.
+TEST_F(MainWindowTest, NarrowerThanItsButtonsNeedTheyAreDrawnSmallerEachWholeAndWithRoomAsDesigned)
+{
+    const auto screen = [](const QRect &size, const QRect &area) {
+        platform::recordingPointerScreens().setScreens(size);
+        platform::recordingProcess().setWorkArea(area);
+        emit QGuiApplication::primaryScreen()->availableGeometryChanged(area);
+    };
+    // Each part of the row as it is drawn: least and greatest size, icon size, text size; and
+    // the row's least height, its spaces between them in.
+    const auto sizes = [](QWidget *window) {
+        QWidget *row = child<QWidget>(window, "settingsFrame");
+        QMap<QString, QVector<double>> parts;
+        parts[QString()] = {double(row->minimumSizeHint().height())};
+        for (QWidget *w : row->findChildren<QWidget *>()) {
+            const auto *button = qobject_cast<QPushButton *>(w);
+            parts[w->objectName()] = {double(w->minimumWidth()),
+                                      double(w->minimumHeight()),
+                                      double(w->maximumWidth()),
+                                      double(w->maximumHeight()),
+                                      button ? double(button->iconSize().width()) : 0,
+                                      qobject_cast<QLabel *>(w) ? w->font().pointSizeF() : 0};
+        }
+        return parts;
+    };
+    screen(QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080));
+    const auto designed = sizes(makeWindow().get());
+
+    app()->setSetting(FIRST_RUN_EVER, 1);
+    screen(QRect(0, 0, 683, 384), QRect(0, 0, 683, 384));
+    auto window = makeWindow();
+    QCoreApplication::processEvents();
+    EXPECT_LE(window->minimumSizeHint().width(), window->width());
+    // Every size of every part in one proportion (rounded to whole pixels).
+    const auto narrow = sizes(window.get());
+    const double factor = narrow["settingsButton"][0] / designed["settingsButton"][0];
+    EXPECT_LT(factor, 0.9);
+    for (auto part = designed.begin(); part != designed.end(); ++part)
+        for (int i = 0; i < part->size(); ++i)
+            if ((*part)[i] > 5 && (*part)[i] < QWIDGETSIZE_MAX)
+                EXPECT_NEAR(narrow[part.key()][i] / (*part)[i], factor, 0.05)
+                    << part.key().toStdString() << " " << i;
+    const QList<QWidget *> parts =
+        child<QWidget>(window.get(), "settingsFrame")->findChildren<QWidget *>();
+    for (QWidget *part : parts) {
+        const QString name = part->objectName();
+        const QRect at(part->mapTo(window.get(), QPoint()), part->size());
+        EXPECT_TRUE(window->rect().contains(at)) << name.toStdString();
+        for (QWidget *other : parts)
+            EXPECT_TRUE(other == part ||
+                        !at.intersects(QRect(other->mapTo(window.get(), QPoint()), other->size())))
+                << name.toStdString() << " over " << other->objectName().toStdString();
+        if (const auto *label = qobject_cast<QLabel *>(part))
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << name.toStdString();
+        if (const auto *button = qobject_cast<QPushButton *>(part)) {
+            // Smaller, but still a target a head can aim at.
+            EXPECT_GE(button->height(), 35) << name.toStdString();
+            EXPECT_TRUE(QRect(QPoint(), button->size())
+                            .contains(QRect(QPoint(), button->iconSize() + QSize(10, 10))))
+                << name.toStdString();
+        }
+    }
+
+    // The screen grown, a panel of 300 at its left: the main window fitted comes over the
+    // palette, and both are placed again.
+    screen(QRect(0, 0, 1920, 1080), QRect(300, 0, 1620, 1080));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->x() > 300; }, patientMs(5000)));
+    EXPECT_TRUE(sizes(window.get()) == designed);
 }
 
 TEST_F(MainWindowTest, APlaceSavedOnAnotherScreenIsPlacedAsOnAFirstRun)
