@@ -96,16 +96,19 @@ void ButtonRowScaling::fitWindowWidth(int width)
     const auto least = [window] { return window->minimumSizeHint().width(); };
     scaleBy(1);
     const int designed = least();
-    if (designed <= width || designed <= 0 || width <= 0)
-        return;
     // The row's least width follows the factor but for what it does not scale (the padding its
     // buttons' style sheets give them, the stretches at its ends): tried down from the plain
     // proportion until it fits.
-    for (double factor = double(width) / designed; factor >= LeastFactor;) {
-        scaleBy(factor);
-        const int needed = least();
-        if (needed <= width)
-            return;
-        factor = qMin(factor - FactorStep, factor * width / needed);
-    }
+    if (designed > width && designed > 0 && width > 0)
+        for (double factor = double(width) / designed; factor >= LeastFactor;) {
+            scaleBy(factor);
+            const int needed = least();
+            if (needed <= width)
+                break;
+            factor = qMin(factor - FactorStep, factor * width / needed);
+        }
+    // The window's least size follows at once, also before it is shown: a resize to the width
+    // is not held back by the least size before.
+    if (QLayout *layout = window->layout())
+        layout->activate();
 }
