@@ -404,6 +404,10 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     clickAt(ProgramRun::mainWindowButton(desktop.windows(ProgramRun::mainWindowTitle()).value(0),
                                          "settingsButton", restartDpi > 96 ? 2 : 1));
     ASSERT_FALSE(desktop.waitForWindow("Settings").isNull());
+    // The images that follow the pointer, left over the button clicked (low in the main window,
+    // where the settings window's edge now stands), brought clear of the edges.
+    const QPoint middle = desktop.windows("Settings").value(0).center();
+    xdotool({"mousemove", QString::number(middle.x()), QString::number(middle.y())});
     expectSettingsWhole(desktop, area, "after a restart");
     screenshot(qPrintable(shot + "5-settings-restarted"));
     // The palette moved over the middle of the main window, where the question to quit comes:
