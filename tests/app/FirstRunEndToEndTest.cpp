@@ -405,9 +405,12 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
                                          "settingsButton", restartDpi > 96 ? 2 : 1));
     ASSERT_FALSE(desktop.waitForWindow("Settings").isNull());
     // The images that follow the pointer, left over the button clicked (low in the main window,
-    // where the settings window's edge now stands), brought clear of the edges.
-    const QPoint middle = desktop.windows("Settings").value(0).center();
-    xdotool({"mousemove", QString::number(middle.x()), QString::number(middle.y())});
+    // where the settings window's edge now stands), brought clear of the edges: onto its title
+    // bar, where a dwell click changes nothing.
+    const QRect settingsClient = desktop.windows("Settings").value(0);
+    const QRect settingsTitled = desktop.frameOf(desktop.windowIds("Settings").value(0));
+    xdotool({"mousemove", QString::number(settingsClient.center().x()),
+             QString::number((settingsTitled.top() + settingsClient.top()) / 2)});
     expectSettingsWhole(desktop, area, "after a restart");
     screenshot(qPrintable(shot + "5-settings-restarted"));
     // The palette moved over the middle of the main window, where the question to quit comes:
@@ -415,6 +418,8 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     const QPoint over = desktop.frameOf(mainId).center() - QPoint(20, 100);
     xdotool({"windowmove", QString::number(paletteId), QString::number(over.x()),
              QString::number(over.y())});
+    // Not where the question comes: a dwell would answer it.
+    desktop.parkPointer();
     ASSERT_TRUE(desktop.activate(mainId));
     xdotool({"key", "alt+F4"});
     const auto aboveThePalette = [&](unsigned long question) {
