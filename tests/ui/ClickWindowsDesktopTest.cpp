@@ -469,10 +469,11 @@ TEST_F(ClickWindowsDesktop, PlacedApartAgainTheShownPaletteNeverLeavesTheScreen)
     while (XPending(dpy)) {
         XEvent event;
         XNextEvent(dpy, &event);
-        if (event.type == ConfigureNotify && event.xconfigure.send_event)
+        if (event.type == ConfigureNotify && event.xconfigure.send_event) {
             EXPECT_TRUE(event.xconfigure.x >= 0 && event.xconfigure.y >= 0)
                 << "the palette told it stands at " << event.xconfigure.x << ","
                 << event.xconfigure.y;
+        }
     }
     desktop.remove(panel);
 }
