@@ -159,8 +159,9 @@ protected:
         ASSERT_TRUE(setFontResolution(dpi));
         startCompositorIfAsked(compositor);
         launchPastTheCamera(program, lateManager);
-        if (!HasFatalFailure())
+        if (!HasFatalFailure()) {
             ASSERT_FALSE(startFromReadyQuestion(desktop).isNull());
+        }
     }
     DesktopView desktop;
 };
@@ -369,9 +370,10 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     expectSettingsWhole(desktop, area, "at the first start");
     // Where the screen has room, clear of the main window's buttons.
     const QRect settingsFrame = desktop.frameOf(desktop.windowIds("Settings").value(0));
-    if (dpi == 96)
+    if (dpi == 96) {
         EXPECT_FALSE(settingsFrame.contains(ProgramRun::mainWindowButton(main, "settingsButton")))
             << describe(settingsFrame) << " over the main window's " << describe(main);
+    }
     screenshot(qPrintable(shot + "3-settings"));
     xdotool({"search", "--name", "^Settings$", "windowminimize", "--sync"});
     EXPECT_TRUE(program.quit(desktop, main));

@@ -739,9 +739,10 @@ TEST_F(MainWindowTest, NarrowerThanItsButtonsNeedTheyAreDrawnSmallerEachWholeAnd
     EXPECT_LT(factor, 0.9);
     for (auto part = designed.begin(); part != designed.end(); ++part)
         for (int i = 0; i < part->size(); ++i)
-            if ((*part)[i] > 5 && (*part)[i] < QWIDGETSIZE_MAX)
+            if ((*part)[i] > 5 && (*part)[i] < QWIDGETSIZE_MAX) {
                 EXPECT_NEAR(narrow[part.key()][i] / (*part)[i], factor, 0.05)
                     << part.key().toStdString() << " " << i;
+            }
     const QList<QWidget *> parts =
         child<QWidget>(window.get(), "settingsFrame")->findChildren<QWidget *>();
     for (QWidget *part : parts) {
@@ -752,9 +753,10 @@ TEST_F(MainWindowTest, NarrowerThanItsButtonsNeedTheyAreDrawnSmallerEachWholeAnd
             EXPECT_TRUE(other == part ||
                         !at.intersects(QRect(other->mapTo(window.get(), QPoint()), other->size())))
                 << name.toStdString() << " over " << other->objectName().toStdString();
-        if (const auto *label = qobject_cast<QLabel *>(part))
+        if (const auto *label = qobject_cast<QLabel *>(part)) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                 << name.toStdString();
+        }
         if (const auto *button = qobject_cast<QPushButton *>(part)) {
             // Smaller, but still a target a head can aim at.
             EXPECT_GE(button->height(), 35) << name.toStdString();
