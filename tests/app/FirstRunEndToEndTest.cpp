@@ -392,6 +392,9 @@ TEST_P(ScaledFirstRun, EveryWindowAndTheCalibrationHeadingAreOnTheScreenAndApart
     const unsigned long paletteId = desktop.windowIds("Click Opts").value(0);
     expectApart(desktop, area, "after a restart");
     screenshot(qPrintable(shot + "4-restarted"));
+    // The calibration that follows the start, however late it begins: until its prompts are
+    // gone it puts the pointer at the screen's centre, and a click may end there.
+    ASSERT_FALSE(desktop.waitForWindow("Tovra Mouse overlay").isNull());
     ASSERT_TRUE(desktop.waitUntilGone("Tovra Mouse overlay"));
     // The palette restored at the size saved: every button whole, the lowest not cut off.
     QRect paletteClient;
