@@ -43,7 +43,6 @@ ButtonRowScaling::ButtonRowScaling(QWidget *row)
 
 void ButtonRowScaling::scaleBy(double factor)
 {
-    current = factor;
     for (const Part &part : parts) {
         QWidget *widget = part.widget;
         if (!widget)

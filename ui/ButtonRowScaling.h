@@ -23,7 +23,6 @@ public:
     // Scaled from the design so that the row's window needs no more than `width` at its least;
     // as designed where that has room.
     void fitWindowWidth(int width);
-    double factor() const { return current; }
 
 private:
     void scaleBy(double factor);
@@ -44,5 +43,4 @@ private:
     QPointer<QWidget> row;
     QVector<Part> parts;
     QVector<Spacing> spacings;
-    double current = 1;
 };
