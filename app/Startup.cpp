@@ -18,6 +18,7 @@
 #include "platform/InputSynthesis.h"
 #include "platform/MouseParameters.h"
 #include "platform/Platform.h"
+#include "platform/PointerScreens.h"
 #include "platform/Process.h"
 #include "platform/SystemCursors.h"
 #include "tracking/QTracker.h"
@@ -109,11 +110,18 @@ int endBesideAnotherRun(int argc, char **argv)
     std::fprintf(stderr, "Tovra Mouse is already running; this start ends without changing "
                          "anything\n");
     QApplication application(argc, argv);
+    syncDevicePixelRatio();
+    // Clear of the running one's windows (of this program's class), whose buttons the user may
+    // reach for meanwhile.
+    QList<QRect> running;
+    for (const QRect &frame :
+         platform::process().windowFramesOfClass(QCoreApplication::applicationName()))
+        running << platform::pointerScreens().toLogical(frame);
     QMessageBox *box = showClosingMessage(
         QMessageBox::Information, QStringLiteral("Tovra Mouse"),
         QObject::tr("Tovra Mouse is already running.\n\nThis start ends without changing "
                     "anything; this message closes by itself."),
-        OtherRunNoticeMs);
+        OtherRunNoticeMs, running);
     QObject::connect(box, &QDialog::finished, &application, &QCoreApplication::quit);
     QApplication::exec();
     return AnotherRunExit;

@@ -17,6 +17,17 @@
 
 namespace {
 
+const char *const ClosesByItself = "tovraClosesByItself";
+
+// The main window and the click windows, whose buttons a message must not cover.
+bool hasButtons(const QWidget *window)
+{
+    const QString name = window->objectName();
+    return window->isWindow() &&
+           (name == QLatin1String("MainWindow") || name == QLatin1String("ClickOptionsWindow") ||
+            name == QLatin1String("ClickPause"));
+}
+
 // Gives a message or a window the program waits on the desktop's "above" layer as it is shown,
 // before the window manager maps it.
 class MessagesAbove : public QObject
@@ -27,9 +38,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show || !watched->isWidgetType())
+        if ((event->type() != QEvent::Show && event->type() != QEvent::Move) ||
+            !watched->isWidgetType())
             return false;
         auto *window = static_cast<QWidget *>(watched);
+        if (hasButtons(window)) {
+            // A message that closes by itself, shown before the windows with buttons came or
+            // moved there, steps aside from them.
+            QTimer::singleShot(0, this, [] {
+                for (QWidget *message : QApplication::topLevelWidgets())
+                    if (message->isVisible() && message->property(ClosesByItself).toBool())
+                        placeClearOfButtons(message, message->frameGeometry().topLeft());
+            });
+            return false;
+        }
+        if (event->type() != QEvent::Show)
+            return false;
         if (!window->isWindow() || (!qobject_cast<QMessageBox *>(window) && !window->isModal()))
             return false;
         const Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
@@ -61,6 +85,10 @@ QList<QRect> buttonsShown(const QWidget *except)
             for (const QAbstractButton *b : window->findChildren<QAbstractButton *>())
                 if (b->isVisibleTo(window))
                     buttons |= QRect(b->mapToGlobal(QPoint()), b->size());
+            // The row of buttons with their labels, which read as part of them.
+            if (const QWidget *row = window->findChild<QWidget *>(QStringLiteral("settingsFrame"));
+                row && row->isVisibleTo(window))
+                buttons |= QRect(row->mapToGlobal(QPoint()), row->size());
             rects << buttons;
         }
     }
@@ -95,7 +123,7 @@ QRect clearPlace(const QRect &frame, const QRect &area, const QList<QRect> &avoi
     return best;
 }
 
-void placeClearOfButtons(QWidget *window, QPoint wanted)
+void placeClearOfButtons(QWidget *window, QPoint wanted, const QList<QRect> &alsoAvoid)
 {
     if (!window)
         return;
@@ -105,16 +133,21 @@ void placeClearOfButtons(QWidget *window, QPoint wanted)
     const QRect calibration(area.left(), centre - kCalibrationHeadingAboveCentre, area.width(),
                             kCalibrationHeadingAboveCentre + kCalibrationPromptBelowCentre);
     const QRect frame(wanted, window->size().grownBy(kFrameAllowance));
-    const QList<QRect> buttons = buttonsShown(window);
+    // Not framed yet, the window's place is its client's: the frame comes round it, above and
+    // to the left.
+    const QPoint clientInFrame = window->frameGeometry() == window->geometry()
+                                     ? QPoint(kFrameAllowance.left(), kFrameAllowance.top())
+                                     : QPoint();
+    const QList<QRect> buttons = buttonsShown(window) + alsoAvoid;
     for (const QList<QRect> &avoid :
          {buttons + QList<QRect>{calibration}, QList<QRect>{calibration}, buttons}) {
         const QRect place = clearPlace(frame, area, avoid);
         if (!place.isNull()) {
-            window->move(place.topLeft());
+            window->move(place.topLeft() + clientInFrame);
             return;
         }
     }
-    window->move(wanted);
+    window->move(wanted + clientInFrame);
 }
 
 void showMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text,
@@ -142,14 +175,14 @@ void showMessageBoxOnGuiThread(QMessageBox::Icon icon, const QString &title, con
 }
 
 QMessageBox *showClosingMessage(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                int closeAfterMs)
+                                int closeAfterMs, const QList<QRect> &alsoAvoid)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return nullptr;
     if (QThread::currentThread() != app->thread()) {
         QMetaObject::invokeMethod(
-            app, [=] { showClosingMessage(icon, title, text, closeAfterMs); },
+            app, [=] { showClosingMessage(icon, title, text, closeAfterMs, alsoAvoid); },
             Qt::QueuedConnection);
         return nullptr;
     }
@@ -161,10 +194,11 @@ QMessageBox *showClosingMessage(QMessageBox::Icon icon, const QString &title, co
     box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint |
                         Qt::WindowDoesNotAcceptFocus);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setProperty(ClosesByItself, true);
     QTimer::singleShot(closeAfterMs, box, &QWidget::close);
     box->adjustSize();
     const QRect area = logicalWorkArea();
-    placeClearOfButtons(box, area.center() - QPoint(box->width(), box->height()) / 2);
+    placeClearOfButtons(box, area.center() - QPoint(box->width(), box->height()) / 2, alsoAvoid);
     box->show();
     return box;
 }

@@ -29,15 +29,17 @@ void showMessageBoxOnGuiThread(QMessageBox::Icon icon, const QString &title, con
 // on top) and taking no keyboard focus, it closes by itself after `closeAfterMs`, or earlier
 // by its OK. Placed by placeClearOfButtons, wanted in the middle of the work area. Returns at once
 // with the box (deleted when it closes); from a worker it is queued to the GUI thread and nullptr
-// comes back. For what a user without hands must learn without answering.
+// comes back. For what a user without hands must learn without answering. `alsoAvoid`: further
+// frames (logical pixels) it stands clear of as of the buttons.
 QMessageBox *showClosingMessage(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                int closeAfterMs = 10000);
+                                int closeAfterMs = 10000, const QList<QRect> &alsoAvoid = {});
 
 // Moves the window, whose frame is wanted with its top left at `wanted`, as near there as it
 // stands whole in the work area and clear of the calibration's band, the main window's buttons
 // and the click windows; where the screen has no such room, clear of the calibration alone,
-// else of the buttons and click windows alone, else at `wanted`.
-void placeClearOfButtons(QWidget *window, QPoint wanted);
+// else of the buttons and click windows alone, else at `wanted`. `alsoAvoid` counts with the
+// buttons.
+void placeClearOfButtons(QWidget *window, QPoint wanted, const QList<QRect> &alsoAvoid = {});
 // The place of `frame`'s size nearest its own (fewest pixels moved) whole in `area` and over
 // none of `avoid`; a null rectangle where there is none.
 QRect clearPlace(const QRect &frame, const QRect &area, const QList<QRect> &avoid);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -56,6 +57,10 @@ public:
     // The top-level window under the pointer now. Cheap enough for every frame: one query of
     // the pointer, the rest only when another window comes under it (or a second passed).
     virtual PointedWindow windowUnderPointer() = 0;
+    // The frames (the window manager's borders and title bar with them), in physical pixels, of
+    // the shown top-level windows, overlays apart, whose WM_CLASS class is `className`: another
+    // run's windows, which a notice of this one should not cover. Empty when none or unknown.
+    virtual QList<QRect> windowFramesOfClass(const QString &className) = 0;
 };
 
 } // namespace platform

@@ -199,6 +199,7 @@ MainWindow::MainWindow(QWidget *parent)
             placeWindowsAsOnFirstRun(Placing::Apart);
         }
     }
+    fitButtonRowToWorkArea();
 
     setWindowTitle(QStringLiteral("Tovra Mouse ") + QStringLiteral("- ") +
                    (application ? application->versionText : QString()));
@@ -425,6 +426,17 @@ void MainWindow::placeWindowsAsOnFirstRun(Placing placing)
     pause.setVisible(pauseShown);
 }
 
+void MainWindow::fitButtonRowToWorkArea()
+{
+    const QRect area = logicalWorkArea();
+    // The frame as the window manager draws it, or as much as frames take before it has.
+    const int frame = frameGeometry().width() > width() ? frameGeometry().width() - width() : 12;
+    const int room = area.width() - frame;
+    if (area.isEmpty() || minimumSizeHint().width() <= room)
+        return;
+    buttonRow->fitWindowWidth(room);
+}
+
 void MainWindow::watchScreens()
 {
     screensSettled.setSingleShot(true);
@@ -481,6 +493,7 @@ void MainWindow::fitWindowsToChangedScreen()
     ClickOptionsWindow &options = settings.clickOptionsWindow;
     bool moved = false;
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !whole(this)) {
+        fitButtonRowToWorkArea();
         fitToWorkArea(this);
         moved = true;
     }

@@ -67,6 +67,9 @@ private:
         Apart
     };
     void placeWindowsAsOnFirstRun(Placing placing);
+    // Where the work area is narrower than the button row as designed needs and nothing placed
+    // the window (the click windows hidden), the row is drawn smaller to fit the work area.
+    void fitButtonRowToWorkArea();
     // The screens' size, work area or scale changing while it runs: each window that is no
     // longer whole where it stands is brought into the new work area, once the change settles.
     void watchScreens();

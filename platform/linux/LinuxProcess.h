@@ -25,6 +25,10 @@ public:
         return windowManager.setAspectRatio(window, ratio);
     }
     PointedWindow windowUnderPointer() override { return windowManager.windowUnderPointer(); }
+    QList<QRect> windowFramesOfClass(const QString &className) override
+    {
+        return windowManager.framesOfClass(className);
+    }
 
     static constexpr int raisedNice = -5;
 

@@ -21,6 +21,8 @@ public:
     bool setAspectRatio(quintptr window, QSize ratio) override;
     // Not logged: read on every frame.
     PointedWindow windowUnderPointer() override;
+    // None: no other program runs in memory.
+    QList<QRect> windowFramesOfClass(const QString &) override { return {}; }
 
     // For tests.
     bool priorityRaised() const { return raised; }

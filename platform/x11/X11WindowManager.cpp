@@ -333,4 +333,45 @@ PointedWindow X11WindowManager::windowUnderPointer()
     return described;
 }
 
+QList<QRect> X11WindowManager::framesOfClass(const QString &className)
+{
+    QList<QRect> frames;
+    Display *display = ThreadDisplay::get();
+    if (!display)
+        return frames;
+    xcb_connection_t *c = XGetXCBConnection(display);
+    const WindowAtoms &atoms = windowAtoms(c);
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(
+        c, xcb_query_tree(c, xcb_window_t(DefaultRootWindow(display))), nullptr);
+    if (!tree)
+        return frames;
+    // The root's children are the window manager's frames, or the clients where none frames.
+    const xcb_window_t *topLevels = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const xcb_window_t topLevel = topLevels[i];
+        xcb_get_window_attributes_reply_t *attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, topLevel), nullptr);
+        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                           !attributes->override_redirect;
+        std::free(attributes);
+        if (!shown)
+            continue;
+        xcb_window_t client = findClient(c, topLevel, atoms.wmState, 3);
+        if (client == XCB_NONE)
+            client = topLevel;
+        const QList<QByteArray> names =
+            takeProperty(c, askProperty(c, client, XCB_ATOM_WM_CLASS, 64)).split('\0');
+        if (QString::fromLatin1(names.value(1)) != className)
+            continue;
+        xcb_get_geometry_reply_t *geometry =
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, topLevel), nullptr);
+        if (geometry)
+            frames << QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                            geometry->height + 2 * geometry->border_width);
+        std::free(geometry);
+    }
+    std::free(tree);
+    return frames;
+}
+
 } // namespace platform

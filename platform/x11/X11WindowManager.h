@@ -2,6 +2,7 @@
 
 #include "platform/Process.h"
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
@@ -30,6 +31,9 @@ public:
     // under the pointer, on the calling thread's connection. What is read of it is kept for a
     // second while the same top-level stays under the pointer.
     PointedWindow windowUnderPointer();
+    // The frames of the viewable top-levels (override-redirect ones apart) whose client's
+    // WM_CLASS class is `className`, on the calling thread's connection.
+    QList<QRect> framesOfClass(const QString &className);
 
 private:
     std::mutex cacheMutex;

@@ -375,6 +375,20 @@ TEST_P(TwoRunsEndToEnd, ASecondStartWhileTheFirstRunsChangesNothingAndEndsByItse
         patientMs(5000)))
         << "the box is covered by: " << covering.join(", ").toStdString() << "; "
         << view.describe().toStdString();
+    // Clear of the first run's buttons, their labels under them, and click windows, which the
+    // user may reach for meanwhile; so too the word that the first run's settings are not saved.
+    const QRect row(
+        ProgramRun::mainWindowButton(mainWindow, "settingsButton"),
+        QPoint(ProgramRun::mainWindowButton(mainWindow, "exitButton").x(), mainWindow.bottom()));
+    const QRect palette = view.frameOf(view.windowIds("Click Opts").value(0));
+    const QList<unsigned long> notSaved = view.windowIds("Settings Not Saved");
+    EXPECT_EQ(notSaved.isEmpty(), GetParam());
+    for (const unsigned long notice : box.mid(box.size() - 1) + notSaved) {
+        const QRect frame = view.frameOf(notice);
+        EXPECT_FALSE(frame.intersects(row) || frame.intersects(palette))
+            << "a notice at " << frame.x() << "," << frame.y() << "; "
+            << view.describe().toStdString();
+    }
     screenshot("two-runs-notice");
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, patientMs(30000)))

@@ -743,34 +743,55 @@ TEST_F(MainWindowTest, NarrowerThanItsButtonsNeedTheyAreDrawnSmallerEachWholeAnd
                 EXPECT_NEAR(narrow[part.key()][i] / (*part)[i], factor, 0.05)
                     << part.key().toStdString() << " " << i;
             }
-    const QList<QWidget *> parts =
-        child<QWidget>(window.get(), "settingsFrame")->findChildren<QWidget *>();
-    for (QWidget *part : parts) {
-        const QString name = part->objectName();
-        const QRect at(part->mapTo(window.get(), QPoint()), part->size());
-        EXPECT_TRUE(window->rect().contains(at)) << name.toStdString();
-        for (QWidget *other : parts)
-            EXPECT_TRUE(other == part ||
-                        !at.intersects(QRect(other->mapTo(window.get(), QPoint()), other->size())))
-                << name.toStdString() << " over " << other->objectName().toStdString();
-        if (const auto *label = qobject_cast<QLabel *>(part)) {
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
-                << name.toStdString();
+    // Each part whole inside the window, over no other, its text and icon fitting.
+    const auto wholeAndApart = [](QWidget *window) {
+        const QList<QWidget *> parts =
+            child<QWidget>(window, "settingsFrame")->findChildren<QWidget *>();
+        for (QWidget *part : parts) {
+            const QString name = part->objectName();
+            const QRect at(part->mapTo(window, QPoint()), part->size());
+            EXPECT_TRUE(window->rect().contains(at)) << name.toStdString();
+            for (QWidget *other : parts)
+                EXPECT_TRUE(other == part ||
+                            !at.intersects(QRect(other->mapTo(window, QPoint()), other->size())))
+                    << name.toStdString() << " over " << other->objectName().toStdString();
+            if (const auto *label = qobject_cast<QLabel *>(part)) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << name.toStdString();
+            }
+            if (const auto *button = qobject_cast<QPushButton *>(part)) {
+                // Smaller, but still a target a head can aim at.
+                EXPECT_GE(button->height(), 35) << name.toStdString();
+                EXPECT_TRUE(QRect(QPoint(), button->size())
+                                .contains(QRect(QPoint(), button->iconSize() + QSize(10, 10))))
+                    << name.toStdString();
+            }
         }
-        if (const auto *button = qobject_cast<QPushButton *>(part)) {
-            // Smaller, but still a target a head can aim at.
-            EXPECT_GE(button->height(), 35) << name.toStdString();
-            EXPECT_TRUE(QRect(QPoint(), button->size())
-                            .contains(QRect(QPoint(), button->iconSize() + QSize(10, 10))))
-                << name.toStdString();
-        }
-    }
+    };
+    wholeAndApart(window.get());
 
     // The screen grown, a panel of 300 at its left: the main window fitted comes over the
     // palette, and both are placed again.
     screen(QRect(0, 0, 1920, 1080), QRect(300, 0, 1620, 1080));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->x() > 300; }, patientMs(5000)));
     EXPECT_TRUE(sizes(window.get()) == designed);
+
+    // With the palette hidden nothing is placed again: the screen made small while it runs,
+    // then a start on it, draw the row smaller all the same, the window whole in the work area.
+    window->settingsWindow().clickOptionsWindow.hide();
+    app()->setSetting(SHOW_CLICK_OPTIONS, 0);
+    const QRect small(0, 0, 683, 384);
+    screen(small, small);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return small.contains(window->frameGeometry()); }, patientMs(5000)));
+    wholeAndApart(window.get());
+    app()->saveWidgetGeometry(window.get());
+    window.reset();
+    window = makeWindow();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(small.contains(window->frameGeometry()));
+    wholeAndApart(window.get());
 }
 
 TEST_F(MainWindowTest, APlaceSavedOnAnotherScreenIsPlacedAsOnAFirstRun)

@@ -182,8 +182,9 @@ TEST_P(WarningsFit, EveryLineOfEachStandsWholeInTheWorkArea)
             EXPECT_LE(text.idealWidth(), label->contentsRect().width());
             EXPECT_LE(text.size().height(), label->contentsRect().height());
             // Made smaller only where it has to be: the heading as designed on a large screen.
-            if (GetParam().width() >= 1920)
+            if (GetParam().width() >= 1920) {
                 EXPECT_GE(text.begin().begin().fragment().charFormat().fontPointSize(), 28);
+            }
         }
         w->Hide();
     }
