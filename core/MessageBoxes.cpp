@@ -28,6 +28,18 @@ bool hasButtons(const QWidget *window)
             name == QLatin1String("ClickPause"));
 }
 
+// What a window manager's frame adds around a window it has not framed yet.
+const QMargins kFrameAllowance(6, 30, 6, 6);
+
+// Where a window's client stands in its frame as placeClearOfButtons counts it. Not framed yet,
+// the window's place is its client's: the frame comes round it, above and to the left.
+QPoint clientInFrame(const QWidget *window)
+{
+    return window->frameGeometry() == window->geometry()
+               ? QPoint(kFrameAllowance.left(), kFrameAllowance.top())
+               : QPoint();
+}
+
 // Gives a message or a window the program waits on the desktop's "above" layer as it is shown,
 // before the window manager maps it.
 class MessagesAbove : public QObject
@@ -48,7 +60,7 @@ protected:
             QTimer::singleShot(0, this, [] {
                 for (QWidget *message : QApplication::topLevelWidgets())
                     if (message->isVisible() && message->property(ClosesByItself).toBool())
-                        placeClearOfButtons(message, message->frameGeometry().topLeft());
+                        placeClearOfButtons(message, message->pos() - clientInFrame(message));
             });
             return false;
         }
@@ -66,9 +78,6 @@ protected:
         return false;
     }
 };
-
-// What a window manager's frame adds around a window it has not framed yet.
-const QMargins kFrameAllowance(6, 30, 6, 6);
 
 // The main window's buttons and the click windows, where they are shown.
 QList<QRect> buttonsShown(const QWidget *except)
@@ -133,21 +142,17 @@ void placeClearOfButtons(QWidget *window, QPoint wanted, const QList<QRect> &als
     const QRect calibration(area.left(), centre - kCalibrationHeadingAboveCentre, area.width(),
                             kCalibrationHeadingAboveCentre + kCalibrationPromptBelowCentre);
     const QRect frame(wanted, window->size().grownBy(kFrameAllowance));
-    // Not framed yet, the window's place is its client's: the frame comes round it, above and
-    // to the left.
-    const QPoint clientInFrame = window->frameGeometry() == window->geometry()
-                                     ? QPoint(kFrameAllowance.left(), kFrameAllowance.top())
-                                     : QPoint();
+    const QPoint inFrame = clientInFrame(window);
     const QList<QRect> buttons = buttonsShown(window) + alsoAvoid;
     for (const QList<QRect> &avoid :
          {buttons + QList<QRect>{calibration}, QList<QRect>{calibration}, buttons}) {
         const QRect place = clearPlace(frame, area, avoid);
         if (!place.isNull()) {
-            window->move(place.topLeft() + clientInFrame);
+            window->move(place.topLeft() + inFrame);
             return;
         }
     }
-    window->move(wanted + clientInFrame);
+    window->move(wanted + inFrame);
 }
 
 void showMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text,

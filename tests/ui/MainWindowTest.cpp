@@ -5,6 +5,7 @@
 #include "ui/MainWindow.h"
 #include "core/AppFilePaths.h"
 #include "core/FacialDetectionApp.h"
+#include "core/MessageBoxes.h"
 #include "core/SettingsKeys.h"
 #include "core/WindowFit.h"
 #include "engine/SystemCursorReplacement.h"
@@ -25,6 +26,8 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -792,6 +795,39 @@ TEST_F(MainWindowTest, NarrowerThanItsButtonsNeedTheyAreDrawnSmallerEachWholeAnd
     QCoreApplication::processEvents();
     EXPECT_TRUE(small.contains(window->frameGeometry()));
     wholeAndApart(window.get());
+}
+
+// A message that closes by itself stays where it stands while the main window moves elsewhere,
+// and steps aside when the window's buttons come under it.
+TEST_F(MainWindowTest, AMessageThatClosesByItselfStepsAsideFromTheButtonsComingUnderIt)
+{
+    platform::recordingPointerScreens().setScreens(QRect(0, 0, 1920, 1080));
+    platform::recordingProcess().setWorkArea(QRect(0, 0, 1920, 1080));
+    QPointer<QMessageBox> box =
+        showClosingMessage(QMessageBox::Information, QStringLiteral("Notice"),
+                           QStringLiteral("A notice that closes by itself."), 60000);
+    ASSERT_TRUE(box);
+    // Unframed, as on a desktop without a window manager: its place is its client's.
+    box->setWindowFlag(Qt::FramelessWindowHint);
+    box->show();
+    auto window = makeWindow();
+    window->show();
+    window->move(0, 0);
+    QCoreApplication::processEvents();
+    const QPoint at = box->pos();
+    for (const QPoint to : {QPoint(40, 0), QPoint(0, 40), QPoint(0, 0)}) {
+        window->move(to);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(box->pos(), at);
+
+    const QWidget *row = child<QWidget>(window.get(), "settingsFrame");
+    const auto rowShown = [&] { return QRect(row->mapToGlobal(QPoint()), row->size()); };
+    window->move(window->pos() + box->frameGeometry().center() - rowShown().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->frameGeometry().intersects(rowShown()); },
+                                patientMs(5000)))
+        << box->x() << "," << box->y();
+    box->close();
 }
 
 TEST_F(MainWindowTest, APlaceSavedOnAnotherScreenIsPlacedAsOnAFirstRun)
