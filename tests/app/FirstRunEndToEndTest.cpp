@@ -110,7 +110,11 @@ bool setFontResolution(int dpi)
 // manager moves the window under the pointer. The pointer stops a pixel inside the screen: held
 // against its edge while it moves a window (openbox: for 400 ms, as a slow xdotool may), it takes
 // the window manager to the next desktop with that window, and the others are left behind.
-void dragWithTheMouse(const QPoint &from, QPoint to, bool alt = false)
+// With `begun`, the button is let go only once it holds: a window manager short of time may
+// take the press after the release has come, and then resize nothing, where a hand's slower drag
+// would have resized the window.
+void dragWithTheMouse(const QPoint &from, QPoint to, bool alt = false,
+                      const std::function<bool()> &begun = {})
 {
     to.setX(qBound(Screen.left() + 1, to.x(), Screen.right() - 1));
     to.setY(qBound(Screen.top() + 1, to.y(), Screen.bottom() - 1));
@@ -122,6 +126,8 @@ void dragWithTheMouse(const QPoint &from, QPoint to, bool alt = false)
         const QPoint at = from + (to - from) * step / 10;
         xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
     }
+    if (begun)
+        (void)QTest::qWaitFor(begun, patientMs(5000));
     xdotool({"mouseup", "1"});
     if (alt)
         xdotool({"keyup", "alt"});
@@ -617,7 +623,8 @@ TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScree
     const QRect first = desktop.windows("Click Opts").value(0);
     QRect frame = desktop.frameOf(palette);
     dragWithTheMouse(QPoint(frame.center().x(), frame.bottom() - 1),
-                     QPoint(frame.center().x(), frame.bottom() - 1 - first.height() / 3));
+                     QPoint(frame.center().x(), frame.bottom() - 1 - first.height() / 3), false,
+                     [&] { return desktop.frameOf(palette) != frame; });
     // The palette as it stands once its sizing and placing have come to rest (the window
     // manager's resize, then the program's proportion and its return to the screen each take
     // their turn): a size read on the way is not the one the next drag meets.
