@@ -110,11 +110,10 @@ bool setFontResolution(int dpi)
 // manager moves the window under the pointer. The pointer stops a pixel inside the screen: held
 // against its edge while it moves a window (openbox: for 400 ms, as a slow xdotool may), it takes
 // the window manager to the next desktop with that window, and the others are left behind.
-// With `begun`, the button is let go only once it holds: a window manager short of time may
-// take the press after the release has come, and then resize nothing, where a hand's slower drag
-// would have resized the window.
-void dragWithTheMouse(const QPoint &from, QPoint to, bool alt = false,
-                      const std::function<bool()> &begun = {})
+// The button is let go only once `begun` holds: a window manager short of time takes the press
+// only after the release has come, and then moves or resizes nothing (openbox does so when it is
+// stopped while the whole drag comes in), where a hand's slower drag would have.
+void dragWithTheMouse(const QPoint &from, QPoint to, bool alt, const std::function<bool()> &begun)
 {
     to.setX(qBound(Screen.left() + 1, to.x(), Screen.right() - 1));
     to.setY(qBound(Screen.top() + 1, to.y(), Screen.bottom() - 1));
@@ -126,8 +125,7 @@ void dragWithTheMouse(const QPoint &from, QPoint to, bool alt = false,
         const QPoint at = from + (to - from) * step / 10;
         xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
     }
-    if (begun)
-        (void)QTest::qWaitFor(begun, patientMs(5000));
+    (void)QTest::qWaitFor(begun, patientMs(5000));
     xdotool({"mouseup", "1"});
     if (alt)
         xdotool({"keyup", "alt"});
@@ -648,7 +646,9 @@ TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScree
     ASSERT_FALSE(shrunk.isNull()) << "not made smaller by the drag on the frame " << describe(frame)
                                   << " (client " << describe(first) << "): " << framesShown();
     const QPoint inside = shrunk.center();
-    dragWithTheMouse(inside, inside + QPoint(300, 0), true);
+    frame = desktop.frameOf(palette);
+    dragWithTheMouse(inside, inside + QPoint(300, 0), true,
+                     [&] { return desktop.frameOf(palette) != frame; });
     const QRect small = settled([&](const QRect &r) {
         return r.height() < first.height() && atRightEdge(desktop.frameOf(palette));
     });
@@ -659,7 +659,8 @@ TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScree
     // screen's edge (openbox: 20 pixels).
     frame = desktop.frameOf(palette);
     dragWithTheMouse(QPoint(frame.center().x(), frame.bottom() - 1),
-                     QPoint(frame.center().x(), frame.bottom() - 1 + small.height() / 2));
+                     QPoint(frame.center().x(), frame.bottom() - 1 + small.height() / 2), false,
+                     [&] { return desktop.frameOf(palette) != frame; });
     const auto grownOnScreen = [&] {
         const QRect client = desktop.windows("Click Opts").value(0);
         return client.width() > small.width() && client.height() > small.height() &&

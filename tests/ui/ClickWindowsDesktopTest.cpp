@@ -363,6 +363,9 @@ TEST_F(ClickWindowsDesktop, ResizingThePaletteKeepsItsProportionAndScalesItsButt
     for (int step = 1; step <= 10; ++step)
         xdotool({"mousemove", QString::number(lowerRight.x() + 4 * step),
                  QString::number(lowerRight.y() + 15 * step)});
+    // Held until the window manager has begun: one short of time may take the press only after
+    // a release already in, and resize nothing.
+    (void)QTest::qWaitFor([&] { return palette.size() != first; }, patientMs(5000));
     xdotool({"mouseup", "3", "keyup", "alt"});
     QPushButton *right = palette.findChild<QPushButton *>("rightClick");
     // Grown, kept in proportion by the window manager, and laid out anew at the size it ends at.
@@ -498,6 +501,7 @@ TEST_F(ClickWindowsDesktop, APaletteGrownPastTheRightEdgeComesBack)
     for (int step = 1; step <= 10; ++step)
         xdotool({"mousemove", QString::number(lowerEdge.x()),
                  QString::number(lowerEdge.y() + 15 * step)});
+    (void)QTest::qWaitFor([&] { return palette.size() != first; }, patientMs(5000));
     xdotool({"mouseup", "3", "keyup", "alt"});
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return palette.width() > first.width() + 5; }, patientMs(5000)))
