@@ -1,6 +1,7 @@
 #include "core/MessageBoxes.h"
 
 #include "core/WindowFit.h"
+#include "feedback/COnScreenText.h"
 #include "platform/Platform.h"
 #include "platform/PointerScreens.h"
 

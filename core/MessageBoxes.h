@@ -9,11 +9,6 @@
 class QCoreApplication;
 class QWidget;
 
-// The calibration draws over the middle of the primary screen: its heading this far above the
-// centre (logical pixels), its ring and prompt down to the other distance below it.
-constexpr int kCalibrationHeadingAboveCentre = 280;
-constexpr int kCalibrationPromptBelowCentre = 200;
-
 // A modal message box with one button of the given text; waits until it is closed.
 // Must run on the GUI thread.
 void showMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text,

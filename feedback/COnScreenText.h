@@ -95,3 +95,8 @@ private:
 
 // The calibration prompt, above the middle of the primary screen.
 extern COnScreenText CalibrationText;
+
+// The calibration draws over the middle of the primary screen: its heading this far above the
+// centre (logical pixels), its ring and prompt down to the other distance below it.
+constexpr int kCalibrationHeadingAboveCentre = 280;
+constexpr int kCalibrationPromptBelowCentre = 200;

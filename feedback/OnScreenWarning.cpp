@@ -1,5 +1,6 @@
 #include "feedback/OnScreenWarning.h"
 
+#include "feedback/COnScreenText.h"
 #include "feedback/OverlayShape.h"
 #include "platform/Platform.h"
 #include "platform/PointerScreens.h"
@@ -8,11 +9,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
 // Kept free between a warning and the work area's edges.
 constexpr int kEdgeMargin = 8;
+// Beside the calibration no smaller than this: its second line still at 11 points.
+constexpr double kLeastScaleBesideCalibration = 0.6;
 
 // The rich text with every size it names times `scale`.
 QString scaledText(const QString &text, double scale)
@@ -44,6 +48,12 @@ OnScreenWarning::OnScreenWarning(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setModal(false);
     new OverlayShape(this);
+    calibrationWatch = new QTimer(this);
+    calibrationWatch->setInterval(200);
+    connect(calibrationWatch, &QTimer::timeout, this, [this] {
+        if (CalibrationText.isRunning() != placedForCalibration)
+            placeAgainIfShown();
+    });
 }
 
 void OnScreenWarning::placeOnPrimaryScreen(int heightDivisor)
@@ -55,7 +65,23 @@ void OnScreenWarning::placeOnPrimaryScreen(int heightDivisor)
     if (area.isEmpty())
         area = primary;
     area.adjust(kEdgeMargin, kEdgeMargin, -kEdgeMargin, -kEdgeMargin);
-    fitInto(area);
+    // The calibration's ring and prompts would stand over the text: the larger side of their
+    // band, where the text stands whole there at a size read with ease.
+    placedForCalibration = CalibrationText.isRunning();
+    bool beside = false;
+    if (placedForCalibration) {
+        const int centre = primary.center().y();
+        QRect above = area, below = area;
+        above.setBottom(qMin(area.bottom(), centre - kCalibrationHeadingAboveCentre - 1));
+        below.setTop(qMax(area.top(), centre + kCalibrationPromptBelowCentre + 1));
+        const QRect side = below.height() >= above.height() ? below : above;
+        if (!side.isEmpty() && fitInto(side) >= kLeastScaleBesideCalibration && textWhole(side)) {
+            area = side;
+            beside = true;
+        }
+    }
+    if (!beside)
+        fitInto(area);
     const QRect frame = frameGeometry();
     int x = primary.x() + primary.width() / 2 - frame.width() / 2;
     int y = primary.y() + primary.height() / heightDivisor - frame.height() / 2;
@@ -66,7 +92,7 @@ void OnScreenWarning::placeOnPrimaryScreen(int heightDivisor)
     move(x, y);
 }
 
-void OnScreenWarning::fitInto(const QRect &area)
+double OnScreenWarning::fitInto(const QRect &area)
 {
     if (labels.isEmpty()) {
         formMinimum = minimumSize();
@@ -92,7 +118,7 @@ void OnScreenWarning::fitInto(const QRect &area)
         if (layout())
             layout()->setGeometry(rect());
         if (area.isEmpty() || textWhole(area) || scale < 0.35)
-            return;
+            return scale;
     }
 }
 
@@ -121,11 +147,13 @@ void OnScreenWarning::Show()
     if (placedAt > 0)
         placeOnPrimaryScreen(placedAt);
     setVisible(true);
+    calibrationWatch->start();
     emit shownChanged(true);
 }
 
 void OnScreenWarning::Hide()
 {
     setVisible(false);
+    calibrationWatch->stop();
     emit shownChanged(false);
 }

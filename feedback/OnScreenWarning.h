@@ -5,6 +5,7 @@
 #include <QVector>
 
 class QLabel;
+class QTimer;
 
 // A large half-transparent notice over every other program that never takes the focus or
 // the mouse. The warnings of the program derive from it; each builds its form and is placed
@@ -28,12 +29,14 @@ public slots:
 protected:
     // Fits the dialog to its form and centres it horizontally on the primary screen, its
     // centre 1/heightDivisor of the way down, whole in the work area; again at each Show.
+    // While the calibration draws over the middle of the screen, above or below its band
+    // where the work area holds the text there at a size still read with ease.
     void placeOnPrimaryScreen(int heightDivisor);
 
 private:
     // The form as built, narrowed to `area` with its text wrapped, and made smaller until
-    // every line of it stands whole there.
-    void fitInto(const QRect &area);
+    // every line of it stands whole there. Returns the factor the text was drawn at.
+    double fitInto(const QRect &area);
     bool textWhole(const QRect &area) const;
 
     struct LabelForm
@@ -45,4 +48,7 @@ private:
     QVector<LabelForm> labels;
     QSize formMinimum;
     int placedAt = 0;
+    bool placedForCalibration = false;
+    // While shown: the calibration's start and end place it again.
+    QTimer *calibrationWatch;
 };

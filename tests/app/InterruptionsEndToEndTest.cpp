@@ -26,6 +26,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -346,6 +347,49 @@ TEST(StepAwayEndToEnd, APointerLeftStillWhileNobodyIsThereFollowsTheHeadThatCome
     // Back: the head is found and followed again.
     EXPECT_TRUE(pointerMovesWithin(desktop, program.clip, 10.0)) << program.clip.describe();
     screenshot("step-away-back");
+    EXPECT_TRUE(program.quit(desktop, mainWindow));
+}
+
+// Nobody in front of the camera at a start: the warning that no face is found stands clear of
+// the calibration's heading, ring and prompt while they show, and in the middle of the screen
+// once the calibration has ended.
+TEST(StepAwayEndToEnd, NobodyThereAtAStartIsToldClearOfTheCalibration)
+{
+    DesktopView desktop;
+    ASSERT_TRUE(desktop.isOpen());
+    ProgramRun program({{ACTIVATE_MMM_DETECTION, 0}, {SHOW_CLICK_OPTIONS, 0}});
+    cv::Mat room = cv::imread(
+        QDir(TOVRA_FACE_PHOTOS).filePath("../video_frames/frame_000101.jpg").toStdString());
+    ASSERT_FALSE(room.empty());
+    cv::resize(room, room, cv::Size(640, 480));
+    ASSERT_TRUE(writeClip(program.clipPath(), 60, [&](int) { return room; }));
+    const QRect mainWindow = program.start(desktop);
+    ASSERT_FALSE(mainWindow.isNull());
+    // The warning is the program's only window this wide without a title of its own (the
+    // toolkit may give it the program's name).
+    const auto warning = [&] {
+        for (const QRect &w : desktop.windows("") + desktop.windows("Tovra Mouse"))
+            if (w.width() > 300)
+                return w;
+        return QRect();
+    };
+    QString seen;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<QRect> overlays = desktop.windows(Overlay);
+            const QRect shown = warning();
+            seen = desktop.describe();
+            return overlays.size() >= 3 && !shown.isNull() &&
+                   std::none_of(overlays.begin(), overlays.end(),
+                                [&](const QRect &o) { return o.intersects(shown); });
+        },
+        patientMs(20000)))
+        << seen.toStdString();
+    screenshot("nobody-at-calibration");
+    ASSERT_TRUE(desktop.waitUntilGone(Overlay));
+    const QPoint middle = QRect(QPoint(), desktop.screenSize()).center();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return warning().contains(middle); }, patientMs(10000)))
+        << desktop.describe().toStdString();
     EXPECT_TRUE(program.quit(desktop, mainWindow));
 }
 

@@ -1,6 +1,7 @@
 // The four warning dialogs: their forms, their place and their show and hide signals.
 
 #include "core/FacialDetectionApp.h"
+#include "feedback/COnScreenText.h"
 #include "feedback/osw_AutoCenter.h"
 #include "feedback/osw_ExternalMouseMoveDetected.h"
 #include "feedback/osw_FaceNotFound.h"
@@ -149,12 +150,27 @@ TEST(WarningDialogs, AreClickThroughToolWindowsPlacedOnThePrimaryScreen)
     app()->placeWarningsAgain();
     EXPECT_EQ(shown->pos(), QPoint(512 - f.width() / 2, 300 - f.height() / 2));
     EXPECT_EQ(hidden->pos(), hiddenAt);
+    // While the calibration draws over the middle of the screen the warning stands below its
+    // band, and in the middle again once the calibration has ended.
+    platform::recordingPointerScreens().setScreens(QRect(0, 0, 1920, 1080),
+                                                   QRect(0, 0, 1920, 1080));
+    app()->placeWarningsAgain();
+    const QRect middle = shown->frameGeometry();
+    CalibrationText.Start("Calibrating...", 700, 260);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shown->frameGeometry().top() >= 540 + kCalibrationPromptBelowCentre; },
+        patientMs(5000)))
+        << shown->frameGeometry().top();
+    CalibrationText.Stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->frameGeometry() == middle; }, patientMs(5000)));
     shown->Hide();
 }
 
 // Every warning on the screens users have, in logical pixels (800 x 480, 1280 x 720 and 1366 x
-// 768 at scale 2, 1366 x 768 at 1.5, 1920 x 1080 at 2 and 1), a panel at the top: whole in the work
-// area, each line of its text whole, wrapped or made smaller.
+// 768 at scale 2, 1366 x 768 at 1.5, 1920 x 1080 at 2, 1280 x 800 at 1.25, 1366 x 768 and 1920 x
+// 1080 at 1), a panel at the top: whole in the work area, each line of its text whole, wrapped or
+// made smaller; and so while the calibration draws over the middle, clear of its band where the
+// screen has room.
 class WarningsFit : public ::testing::TestWithParam<QSize>
 {};
 
@@ -164,37 +180,57 @@ TEST_P(WarningsFit, EveryLineOfEachStandsWholeInTheWorkArea)
     const QRect area(QPoint(0, 30), GetParam() - QSize(0, 30));
     platform::recordingPointerScreens().setScreens(QRect(QPoint(), GetParam()));
     platform::recordingProcess().setWorkArea(area);
+    const QSize screen = GetParam();
+    const QRect band(0, screen.height() / 2 - kCalibrationHeadingAboveCentre, screen.width(),
+                     kCalibrationHeadingAboveCentre + kCalibrationPromptBelowCentre);
     int warnings = 0;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *w = qobject_cast<OnScreenWarning *>(window);
-        if (!w)
-            continue;
-        ++warnings;
-        w->Show();
-        SCOPED_TRACE(w->objectName().toStdString());
-        for (const QLabel *label : w->findChildren<QLabel *>()) {
-            EXPECT_TRUE(area.contains(w->frameGeometry()) && w->rect().contains(label->geometry()));
-            QTextDocument text; // laid out as the label lays it out
-            text.setDocumentMargin(0);
-            text.setDefaultFont(label->font());
-            text.setHtml(label->text());
-            text.setTextWidth(label->contentsRect().width());
-            EXPECT_LE(text.idealWidth(), label->contentsRect().width());
-            EXPECT_LE(text.size().height(), label->contentsRect().height());
-            // Made smaller only where it has to be: the heading as designed on a large screen.
-            if (GetParam().width() >= 1920) {
-                EXPECT_GE(text.begin().begin().fragment().charFormat().fontPointSize(), 28);
+    for (const bool calibrating : {false, true})
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *w = qobject_cast<OnScreenWarning *>(window);
+            if (!w)
+                continue;
+            warnings += !calibrating;
+            if (calibrating && !CalibrationText.isRunning()) {
+                CalibrationText.Start("Calibrating...", 0, band.top());
+                ASSERT_TRUE(QTest::qWaitFor([] { return CalibrationText.isRunning(); }));
             }
+            w->Show();
+            SCOPED_TRACE(w->objectName().toStdString() + (calibrating ? " calibrating" : ""));
+            const bool besideCalibration = calibrating && !w->frameGeometry().intersects(band);
+            if (calibrating && screen.height() >= 768) {
+                EXPECT_TRUE(besideCalibration);
+            }
+            for (const QLabel *label : w->findChildren<QLabel *>()) {
+                EXPECT_TRUE(area.contains(w->frameGeometry()) &&
+                            w->rect().contains(label->geometry()));
+                QTextDocument text; // laid out as the label lays it out
+                text.setDocumentMargin(0);
+                text.setDefaultFont(label->font());
+                text.setHtml(label->text());
+                text.setTextWidth(label->contentsRect().width());
+                EXPECT_LE(text.idealWidth(), label->contentsRect().width());
+                EXPECT_LE(text.size().height(), label->contentsRect().height());
+                // Made smaller only where it has to be: the heading as designed on a large screen.
+                if (GetParam().width() >= 1920) {
+                    EXPECT_GE(text.begin().begin().fragment().charFormat().fontPointSize(), 28);
+                }
+                // Beside the calibration never so small that the 18 point line is hard to read.
+                if (besideCalibration) {
+                    EXPECT_GE(text.lastBlock().begin().fragment().charFormat().fontPointSize(),
+                              18 * 0.6);
+                }
+            }
+            w->Hide();
         }
-        w->Hide();
-    }
+    CalibrationText.Stop();
     EXPECT_EQ(warnings, 5);
     platform::recordingProcess().setWorkArea(QRect());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WarningsFit,
                          ::testing::Values(QSize(400, 240), QSize(640, 360), QSize(683, 384),
-                                           QSize(908, 510), QSize(960, 540), QSize(1920, 1080)));
+                                           QSize(908, 510), QSize(960, 540), QSize(1024, 640),
+                                           QSize(1366, 768), QSize(1920, 1080)));
 
 TEST(WarningDialogs, TheApplicationShowsAndHidesThemFromTheWorkerThread)
 {
