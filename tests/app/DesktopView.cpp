@@ -236,6 +236,28 @@ QPoint DesktopView::pointer()
     return QPoint(rootX, rootY);
 }
 
+QString DesktopView::underPointer()
+{
+    QStringList chain;
+    Window at = DefaultRootWindow(dpy);
+    for (;;) {
+        Window root, child = 0;
+        int rootX = 0, rootY = 0, x, y;
+        unsigned mask;
+        if (!XQueryPointer(dpy, at, &root, &child, &rootX, &rootY, &x, &y, &mask) || !child)
+            break;
+        at = child;
+        QString seen = QString::number(at);
+        char *name = nullptr;
+        if (XFetchName(dpy, at, &name) && name) {
+            seen += QStringLiteral(" \"%1\"").arg(QString::fromUtf8(name));
+            XFree(name);
+        }
+        chain << seen;
+    }
+    return chain.isEmpty() ? QStringLiteral("the root") : chain.join(QStringLiteral(" > "));
+}
+
 QList<int> DesktopView::keysDown()
 {
     char keys[32] = {};

@@ -55,6 +55,9 @@ public:
     // the window manager gave it (iconic when minimised).
     QString describeWindow(unsigned long window);
     QPoint pointer();
+    // The windows the pointer is in, from the root's child down, each as "id title" (titles
+    // where they have one), as the server routes a press there.
+    QString underPointer();
     // The keycodes held down on the server's keyboard.
     QList<int> keysDown();
     // The server stops repeating held keys. A repeat reaches a window as a release and a

@@ -12,6 +12,7 @@
 #include "core/SettingsKeys.h"
 #include "tests/app/DesktopView.h"
 #include "tests/app/FaceClip.h"
+#include "tests/app/LeftButtonWatch.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/Patience.h"
 #include "tests/ui/DesktopTestMain.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 
 using namespace SettingKeys;
 
@@ -113,22 +115,34 @@ bool setFontResolution(int dpi)
 // The button is let go only once `begun` holds: a window manager short of time takes the press
 // only after the release has come, and then moves or resizes nothing (openbox does so when it is
 // stopped while the whole drag comes in), where a hand's slower drag would have.
-void dragWithTheMouse(const QPoint &from, QPoint to, bool alt, const std::function<bool()> &begun)
+// Returns what the desktop did, for a failure's message: the windows and the place the press
+// went to, what the left button did meanwhile (the program's clicks too), and whether the drag
+// began.
+std::string dragWithTheMouse(const QPoint &from, QPoint to, bool alt,
+                             const std::function<bool()> &begun)
 {
     to.setX(qBound(Screen.left() + 1, to.x(), Screen.right() - 1));
     to.setY(qBound(Screen.top() + 1, to.y(), Screen.bottom() - 1));
+    LeftButtonWatch button;
+    DesktopView desktop;
     xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
     if (alt)
         xdotool({"keydown", "alt"});
+    const QString under = desktop.underPointer();
     xdotool({"mousedown", "1"});
+    const QPoint pressedAt = desktop.pointer();
     for (int step = 1; step <= 10; ++step) {
         const QPoint at = from + (to - from) * step / 10;
         xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
     }
-    (void)QTest::qWaitFor(begun, patientMs(5000));
+    const bool began = QTest::qWaitFor(begun, patientMs(5000));
     xdotool({"mouseup", "1"});
     if (alt)
         xdotool({"keyup", "alt"});
+    return "pressed on " + under.toStdString() + " with the pointer at " +
+           std::to_string(pressedAt.x()) + "," + std::to_string(pressedAt.y()) +
+           ", the left button " + button.events().join(" ").toStdString() + ", " +
+           (began ? "begun" : "never begun");
 }
 
 class FirstRunEndToEnd : public ::testing::Test
@@ -620,9 +634,10 @@ TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScree
     // which in its proportion takes its right edge in, then pushed back against the right edge.
     const QRect first = desktop.windows("Click Opts").value(0);
     QRect frame = desktop.frameOf(palette);
-    dragWithTheMouse(QPoint(frame.center().x(), frame.bottom() - 1),
-                     QPoint(frame.center().x(), frame.bottom() - 1 - first.height() / 3), false,
-                     [&] { return desktop.frameOf(palette) != frame; });
+    const std::string shrinking =
+        dragWithTheMouse(QPoint(frame.center().x(), frame.bottom() - 1),
+                         QPoint(frame.center().x(), frame.bottom() - 1 - first.height() / 3), false,
+                         [&] { return desktop.frameOf(palette) != frame; });
     // The palette as it stands once its sizing and placing have come to rest (the window
     // manager's resize, then the program's proportion and its return to the screen each take
     // their turn): a size read on the way is not the one the next drag meets.
@@ -644,23 +659,26 @@ TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScree
     };
     const QRect shrunk = settled([&](const QRect &r) { return r.height() < first.height(); });
     ASSERT_FALSE(shrunk.isNull()) << "not made smaller by the drag on the frame " << describe(frame)
-                                  << " (client " << describe(first) << "): " << framesShown();
+                                  << " (client " << describe(first) << "; " << shrinking
+                                  << "): " << framesShown();
     const QPoint inside = shrunk.center();
     frame = desktop.frameOf(palette);
-    dragWithTheMouse(inside, inside + QPoint(300, 0), true,
-                     [&] { return desktop.frameOf(palette) != frame; });
+    const std::string pushing = dragWithTheMouse(inside, inside + QPoint(300, 0), true,
+                                                 [&] { return desktop.frameOf(palette) != frame; });
     const QRect small = settled([&](const QRect &r) {
         return r.height() < first.height() && atRightEdge(desktop.frameOf(palette));
     });
-    ASSERT_FALSE(small.isNull()) << "the palette's frame " << framesShown();
+    ASSERT_FALSE(small.isNull()) << "the palette's frame " << framesShown() << " (" << pushing
+                                 << ")";
 
     // Grown by its lower edge: in its own proportion it grows to the right too, past the edge,
     // and comes back with its whole frame. By more than the window manager holds an edge at the
     // screen's edge (openbox: 20 pixels).
     frame = desktop.frameOf(palette);
-    dragWithTheMouse(QPoint(frame.center().x(), frame.bottom() - 1),
-                     QPoint(frame.center().x(), frame.bottom() - 1 + small.height() / 2), false,
-                     [&] { return desktop.frameOf(palette) != frame; });
+    const std::string growing =
+        dragWithTheMouse(QPoint(frame.center().x(), frame.bottom() - 1),
+                         QPoint(frame.center().x(), frame.bottom() - 1 + small.height() / 2), false,
+                         [&] { return desktop.frameOf(palette) != frame; });
     const auto grownOnScreen = [&] {
         const QRect client = desktop.windows("Click Opts").value(0);
         return client.width() > small.width() && client.height() > small.height() &&
@@ -670,7 +688,7 @@ TEST_P(FramedFirstRun, ThePaletteGrownAtTheRightEdgeKeepsItsWholeFrameOnTheScree
         const QRect client = desktop.windows("Click Opts").value(0);
         return " (its client " + std::to_string(client.width()) + "x" +
                std::to_string(client.height()) + ", made smaller " + std::to_string(small.width()) +
-               "x" + std::to_string(small.height()) + ")";
+               "x" + std::to_string(small.height()) + "; " + growing + ")";
     };
     EXPECT_TRUE(QTest::qWaitFor(grownOnScreen, patientMs(10000)))
         << "the palette's frame " << framesShown() << sizes();
