@@ -10,7 +10,7 @@ PACKAGES=(
     libopencv-dev opencv-data
     libdlib-dev libdlib-data
     libx11-dev libxtst-dev libxfixes-dev libxrandr-dev libxcursor-dev libxext-dev
-    libxi-dev libxcb1-dev libx11-xcb-dev libxkbcommon-dev
+    libxi-dev libxcb1-dev libx11-xcb-dev libxkbcommon-dev libxss-dev
     libcairo2-dev
     libasound2-dev libsndfile1-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -140,6 +140,15 @@ bool X11InputSynthesis::moveRelative(int dx, int dy)
     Display *display = connection();
     if (!display)
         return false;
+    // A step is sent as a move to the place read below plus the step: a move that a mouse or
+    // another program makes in between is undone. A step of nothing (a head movement of less
+    // than a pixel) moves nothing: it only counts, as a move would, as the user being there (the
+    // screen saver's idle time starts again).
+    if (dx == 0 && dy == 0) {
+        XResetScreenSaver(display);
+        XFlush(display);
+        return true;
+    }
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned mask = 0;

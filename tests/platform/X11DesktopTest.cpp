@@ -8,11 +8,14 @@
 #include "platform/x11/X11WindowManager.h"
 #include "tests/platform/CursorBytes.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #undef None
@@ -76,10 +80,60 @@ TEST_F(X11Input, AbsoluteAndRelativeMovesReadBackExactly)
     XChangePointerControl(x.display, 1, 1, 10, 1, 1);
     XSync(x.display, 0);
     ASSERT_TRUE(input.moveRelative(-23, 44));
-    const bool exact = waitUntil([&] { return x.pointer() == QPoint(100, 500); });
+    ASSERT_TRUE(input.moveRelative(0, -7)); // along one axis
+    const bool exact = waitUntil([&] { return x.pointer() == QPoint(100, 493); });
     XChangePointerControl(x.display, 1, 1, numerator, denominator, threshold);
     XSync(x.display, 0);
     EXPECT_TRUE(exact) << "pointer at " << x.pointer().x() << "," << x.pointer().y();
+}
+
+// A head movement of less than a pixel is a step of nothing; a mouse moved meanwhile keeps its
+// move, at whatever moment of a step it comes, and the screen saver still counts the user as
+// there.
+TEST_F(X11Input, AMoveMadeDuringStepsOfNothingStaysAndTheUserStillCountsAsThere)
+{
+    std::atomic<bool> done{false}, paced{false};
+    std::atomic<int> steps{0}, failed{0};
+    // Back to back while the mouse moves, so that its moves meet every moment of a step; then
+    // at a frame's pace.
+    std::thread resting([&] {
+        while (!done) {
+            failed += !input.moveRelative(0, 0);
+            ++steps;
+            if (paced)
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    });
+    std::mt19937 random(69);
+    const int rounds = 300;
+    int undone = 0;
+    QElapsedTimer sinceMouse;
+    for (int round = 0; round < rounds; ++round) {
+        const QPoint to(110 + int(random() % 380), 110 + int(random() % 280));
+        XTestFakeMotionEvent(x.display, DefaultScreen(x.display), to.x(), to.y(), CurrentTime);
+        XSync(x.display, False);
+        sinceMouse.start();
+        const int seen = steps;
+        while (steps < seen + 2)
+            std::this_thread::yield();
+        undone += x.pointer() != to;
+    }
+    paced = true;
+    XScreenSaverInfo *info = XScreenSaverAllocInfo();
+    // Idle since the mouse's last move, were it not for the steps.
+    const bool keptAwake = waitUntil(
+        [&] {
+            return sinceMouse.elapsed() >= 1000 &&
+                   XScreenSaverQueryInfo(x.display, DefaultRootWindow(x.display), info) &&
+                   info->idle < static_cast<unsigned long>(sinceMouse.elapsed() / 2);
+        },
+        30000);
+    done = true;
+    resting.join();
+    XFree(info);
+    EXPECT_EQ(undone, 0) << "moves put back, of " << rounds;
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(keptAwake);
 }
 
 TEST_F(X11Input, ButtonsAndTheWheelReachTheWindowUnderThePointer)
